@@ -1,0 +1,180 @@
+#pragma once
+// The database connection component (`Kalmora` on the main window): the driver settings,
+// the parameter list, connecting and disconnecting, connect on demand for the sources of
+// the data-set layer, the transactions of saves, and the quote character.
+//
+// Driver names: `LibraryName` "dbexpint.dll" with `GetDriverFunc` "getSQLDriverINTERBASE"
+// select the built-in Firebird driver (driver_library.h). `VendorLib` names the Firebird
+// client library that the driver loads at connect time: "GDS32.DLL" (any case) stands for
+// "libfbclient.so.2"; any other name is loaded as given.
+//
+// Outside a save every statement runs in the driver's implicit mode: its work is committed
+// when it has finished (a query's once its cursor has been read to the end or closed).
+
+#include "data/connection_params.h"
+#include "data/driver.h"
+#include "data/driver_error.h"
+#include "data/wait_cursor.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kalmora::data {
+
+enum class ConnectionState { Closed, Connecting, Open, Executing, Disconnecting };
+
+/// A source of the data-set layer that holds a server statement on the connection. The
+/// connection closes every registered client before it disconnects.
+class ConnectionClient
+{
+public:
+    virtual ~ConnectionClient() = default;
+    /// Closes the source and releases its server statement.
+    virtual void connectionClosing() = 0;
+};
+
+/// A statement parameter: the type it is sent with and its value (std::monostate = null).
+struct Param
+{
+    ColumnDesc type;
+    Value value;
+};
+
+class TSQLConnection
+{
+public:
+    /// A closed connection with the design-time settings: ConnectionName "Kalmora",
+    /// DriverName "Interbase", GetDriverFunc "getSQLDriverINTERBASE", LibraryName
+    /// "dbexpint.dll", VendorLib "GDS32.DLL", LoginPrompt false, KeepConnection true, and
+    /// the design-time parameter lines (designParams()).
+    TSQLConnection();
+    /// Disconnects.
+    ~TSQLConnection();
+    TSQLConnection(const TSQLConnection &) = delete;
+    TSQLConnection &operator=(const TSQLConnection &) = delete;
+
+    /// The design-time parameter list. Database and Password are empty: no database or
+    /// secret ships with the program, so anything that needs the connection before the
+    /// connect step fails with "Missing Database property".
+    static Params designParams();
+
+    /// The component's name ("Kalmora"), put in front of the failures raised with it.
+    const std::string &name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+
+    const std::string &connectionName() const { return connectionName_; }
+    void setConnectionName(std::string value) { connectionName_ = std::move(value); }
+    const std::string &driverName() const { return driverName_; }
+    void setDriverName(std::string value) { driverName_ = std::move(value); }
+    const std::string &getDriverFunc() const { return getDriverFunc_; }
+    void setGetDriverFunc(std::string value) { getDriverFunc_ = std::move(value); }
+    const std::string &libraryName() const { return libraryName_; }
+    void setLibraryName(std::string value) { libraryName_ = std::move(value); }
+    const std::string &vendorLib() const { return vendorLib_; }
+    void setVendorLib(std::string value) { vendorLib_ = std::move(value); }
+    /// Kept as a setting only: the system has no login dialog.
+    bool loginPrompt() const { return loginPrompt_; }
+    void setLoginPrompt(bool value) { loginPrompt_ = value; }
+    bool keepConnection() const { return keepConnection_; }
+    void setKeepConnection(bool value) { keepConnection_ = value; }
+
+    Params &params() { return params_; }
+    const Params &params() const { return params_; }
+
+    /// True while open (or executing).
+    bool connected() const;
+    /// Connects or disconnects; setting the present value does nothing, so parameters
+    /// changed while connected take effect at the next connect.
+    void setConnected(bool value);
+    ConnectionState state() const { return state_; }
+
+    /// The hourglass seam used while connecting (may be null). Not owned.
+    void setWaitCursor(WaitCursor *cursor) { waitCursor_ = cursor; }
+    WaitCursor *waitCursor() const { return waitCursor_; }
+
+    /// Sources closed by disconnect. Not owned; a client removes itself before it dies.
+    void addClient(ConnectionClient *client);
+    void removeClient(ConnectionClient *client);
+
+    // ---- For the layers above. Each of these connects on demand with the current
+    // parameters. Driver failures are thrown as DriverError with the composed message.
+
+    /// Connects when closed.
+    void open();
+    /// A new command on the connection. Commands and cursors must not outlive the
+    /// connection's next disconnect.
+    std::unique_ptr<DriverCommand> createCommand();
+    /// Prepares and executes a statement; returns the rows affected.
+    std::int64_t execute(const std::string &text, const std::vector<Param> &params = {});
+    /// Prepares and executes a statement that returns rows; the cursor stays valid after
+    /// the command is gone. A statement without a result gives nullptr.
+    std::unique_ptr<DriverCursor> openQuery(const std::string &text,
+                                            const std::vector<Param> &params = {});
+    /// The declared parameters of a stored procedure, read once per connection.
+    std::vector<ProcedureParam> procedureParams(const std::string &name);
+    /// The quoted form of an object name, as the driver writes it.
+    std::string quotedName(const std::string &name);
+    /// The quote character read when the connection opened; empty while closed.
+    const std::string &quoteChar() const { return quoteChar_; }
+
+    // ---- Transactions of saves.
+
+    /// The isolation level of the parameter "<DriverName> TransIsolation": "repeatableread"
+    /// and "dirtyread" (any case) choose those levels, anything else read committed.
+    IsolationLevel transIsolation() const;
+    /// A transaction started through this connection and not yet ended.
+    bool inTransaction() const { return transactionsStarted_ > 0; }
+    int transactionsStarted() const { return transactionsStarted_; }
+    bool transactionsSupported() const { return transactionsSupported_; }
+    bool multipleTransactionsSupported() const { return multipleTransactions_; }
+    /// Connects on demand; a connection that still is not open fails with
+    /// "<name>: Cannot perform this operation on a closed connection". Does nothing when the
+    /// driver supports no transactions; a "not supported" answer is no failure.
+    void startTransaction(const TransactionDesc &transaction);
+    /// Fail with "There is no active transaction" when none was started.
+    void commit(const TransactionDesc &transaction);
+    void rollback(const TransactionDesc &transaction);
+
+    /// The driver's limit of active statements (0: none); read at connect.
+    int maxStatements() const { return maxStatements_; }
+    /// The LocaleCode parameter read as a hexadecimal number (0 when unreadable).
+    int localeCode() const;
+    /// The server text of the driver's last failure.
+    std::string lastErrorText() const;
+
+private:
+    void connect();
+    void disconnect();
+    void checkSettings() const;
+    void passOptions(DriverConnection &connection) const;
+    [[noreturn]] void fail(const DriverError &error);
+    DriverConnection &driverConnection();
+    void endTransaction(const TransactionDesc &transaction, bool commit);
+
+    std::string name_ = "Kalmora";
+    std::string connectionName_ = "Kalmora";
+    std::string driverName_ = "Interbase";
+    std::string getDriverFunc_ = "getSQLDriverINTERBASE";
+    std::string libraryName_ = "dbexpint.dll";
+    std::string vendorLib_ = "GDS32.DLL";
+    bool loginPrompt_ = false;
+    bool keepConnection_ = true;
+    Params params_;
+
+    ConnectionState state_ = ConnectionState::Closed;
+    WaitCursor *waitCursor_ = nullptr;
+    std::vector<ConnectionClient *> clients_;
+    std::unique_ptr<Driver> driver_;
+    std::unique_ptr<DriverConnection> connection_;
+    DriverMetaData *metaData_ = nullptr;
+    int transactionsStarted_ = 0;
+    std::string quoteChar_;
+    bool transactionsSupported_ = false;
+    bool multipleTransactions_ = false;
+    int maxStatements_ = 0;
+    FailureHistory failures_;
+};
+
+} // namespace kalmora::data
