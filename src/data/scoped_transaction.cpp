@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "data/scoped_transaction.h"
 
 #include "core/errors.h"

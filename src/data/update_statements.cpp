@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "data/update_statements.h"
 
 #include "core/errors.h"
