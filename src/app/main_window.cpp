@@ -24,7 +24,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -338,61 +337,32 @@ void Tfbrenvaldo::enableErrorGrid()
     DBGridEh1->setEnabled(true);
 }
 
-bool Tfbrenvaldo::ownsWindow(const QWindow *window) const
-{
-    if (!window)
-        return false;
-    if (window == windowHandle())
-        return true;
-    // The open drop-down list of one of this window's controls.
-    const QWidget *popup = QApplication::activePopupWidget();
-    if (!popup || popup->windowHandle() != window)
-        return false;
-    for (const QWidget *widget = popup->parentWidget(); widget; widget = widget->parentWidget())
-        if (widget == this)
-            return true;
-    return false;
-}
-
-bool Tfbrenvaldo::listOpen() const
-{
-    if (Pto->listVisible())
-        return true;
-    // A month calendar (the date picker's or a date cell's) closes on Esc without a change;
-    // the window stays.
-    const QWidget *popup = QApplication::activePopupWidget();
-    return popup && popup->findChild<QCalendarWidget *>();
-}
-
 bool Tfbrenvaldo::eventFilter(QObject *watched, QEvent *event)
 {
-    // Key presses are watched where the platform hands them to the window, once each and
-    // before any control. The shortcut check comes first: it is the first sight of a key
-    // press, before an open list may close on it.
+    // Key presses are watched where the platform hands them to a window, once each and
+    // before any control; key_routing.h decides whose they are. The shortcut check comes
+    // first: it is the first sight of a key press, before an open list may close on it.
     const QEvent::Type type = event->type();
     if ((type != QEvent::ShortcutOverride && type != QEvent::KeyPress) || !watched->isWindowType())
         return false;
-    const bool owned = ownsWindow(static_cast<QWindow *>(watched));
     if (type == QEvent::ShortcutOverride) {
-        keySighting_.reset();
-        if (owned)
-            keySighting_ = KeySighting{watched, listOpen()};
+        keySighting_ = KeySighting{watched, routeKey(*this, static_cast<QWindow *>(watched))};
         return false;
     }
     // A list that closes on the shortcut check (the server list does, on Esc) is gone by the
-    // time its window gets the key press: the key is still this window's.
-    const bool sighted = keySighting_ && keySighting_->window == watched;
-    if (!owned && !sighted)
-        return false;
-    const bool listHadKey = sighted ? keySighting_->listOpen : listOpen();
+    // time its window gets the key press: the route is the one first seen.
+    const KeyRoute route = keySighting_ && keySighting_->window == watched
+                               ? keySighting_->route
+                               : routeKey(*this, static_cast<QWindow *>(watched));
     keySighting_.reset();
+    if (route == KeyRoute::Elsewhere)
+        return false;
     auto *key = static_cast<QKeyEvent *>(event);
-    // An open list or calendar takes Esc and Enter for itself: they close it or choose from
-    // it.
-    const bool takenByList =
-        listHadKey && (key->key() == Qt::Key_Escape || key->key() == Qt::Key_Return ||
-                       key->key() == Qt::Key_Enter);
-    return !takenByList && FormKeyDown(key->key(), key->modifiers());
+    const bool dialogKey =
+        key->key() == Qt::Key_Escape || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (route == KeyRoute::WindowDropDown && dialogKey)
+        return false;
+    return FormKeyDown(key->key(), key->modifiers());
 }
 
 bool Tfbrenvaldo::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)

@@ -11,6 +11,7 @@
 #include "posting/posting_run.h"
 #include "widgets/hourglass.h"
 #include "app/command_actions.h"
+#include "app/key_routing.h"
 
 #include <QWidget>
 #include <memory>
@@ -111,11 +112,6 @@ private:
     /// Docks the bands and sets the stacking of the window's direct children.
     void arrangeBands();
     void setTabOrderAndFocus();
-    /// Whether key presses for `window` are this window's: its own, or an open list's.
-    bool ownsWindow(const QWindow *window) const;
-    /// Whether a drop-down that takes Esc and Enter for itself is open: the point-of-sale
-    /// list, or a month calendar (the date picker's, or a date cell's in the rates grid).
-    bool listOpen() const;
     void FormCreate();
     /// The window's commands, each a named action; a failure of one ends it and is shown in
     /// the error box. "actionExecute" (F2) saves the rates first when their panel is shown
@@ -150,12 +146,12 @@ private:
     QAction *cancelAction_ = nullptr;
     QAction *postAction_ = nullptr;
     bool placed_ = false;
-    /// The key press being delivered, as first seen (its shortcut check): the window of
-    /// this window's own that it came to, and whether a list was open then.
+    /// The key press being delivered, as first seen (its shortcut check): the window that
+    /// the platform handed it to, and its route then.
     struct KeySighting
     {
         const QObject *window = nullptr;
-        bool listOpen = false;
+        KeyRoute route = KeyRoute::Elsewhere;
     };
     std::optional<KeySighting> keySighting_;
 

@@ -4,9 +4,9 @@
 #include "core/errors.h"
 #include "app/application_title.h"
 #include "app/failure_display.h"
+#include "app/message_copy.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,8 +24,6 @@ namespace kalmora::app {
 
 namespace {
 
-MessageDialog::ClipboardWriter clipboardWriter;
-
 // a × b / c rounded to the nearest integer, halves away from zero (all values positive here).
 int mulDiv(int a, int b, int c)
 {
@@ -39,16 +37,6 @@ QString withLineFeeds(const QString &text)
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return lines;
-}
-
-bool writeSystemClipboard(const QString &text)
-{
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    if (!clipboard)
-        return false;
-    clipboard->setText(text);
-    // The platform gives no status: reading back tells whether the text got there.
-    return clipboard->text() == text;
 }
 
 QScreen *screenOfActiveWindow()
@@ -220,28 +208,21 @@ bool MessageDialog::ask(const QString &text)
 
 QString MessageDialog::clipboardText() const
 {
-    const QString rule(27, QLatin1Char('-'));
-    const QString end = QStringLiteral("\r\n");
-    QString buttons;
+    QStringList captions;
     for (const QPushButton *button : buttons_)
-        buttons += button->text().remove(QLatin1Char('&')) + QStringLiteral("   ");
-    return rule + end + windowTitle() + end + rule + end + text_ + end + rule + end + buttons +
-           end + rule + end;
+        captions << button->text();
+    return messageCopyText(windowTitle(), text_, captions);
 }
 
 void MessageDialog::setClipboardWriter(ClipboardWriter writer)
 {
-    clipboardWriter = std::move(writer);
+    setMessageClipboardWriter(std::move(writer));
 }
 
 void MessageDialog::keyPressEvent(QKeyEvent *event)
 {
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    if (event->key() == Qt::Key_C && modifiers == Qt::ControlModifier) {
-        QApplication::beep();
-        const bool written = clipboardWriter ? clipboardWriter(clipboardText())
-                                             : writeSystemClipboard(clipboardText());
-        if (!written)
+    if (isMessageCopyKey(*event)) {
+        if (!copyMessage(clipboardText()))
             showFailure(core::Exception("Cannot open clipboard"));
         return;
     }

@@ -45,8 +45,8 @@ public:
 
     /// Puts text on the clipboard; false when the clipboard cannot be opened.
     using ClipboardWriter = std::function<bool(const QString &)>;
-    /// Replaces the clipboard for every dialog (tests); an empty writer restores the system
-    /// clipboard.
+    /// Replaces the clipboard for every message window (tests); an empty writer restores the
+    /// system clipboard.
     static void setClipboardWriter(ClipboardWriter writer);
 
 protected:

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "app/message_seam.h"
 
-#include "app/application_title.h"
+#include "app/error_box.h"
 #include "app/message_dialog.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QWidget>
 
 namespace kalmora::app {
@@ -14,13 +13,10 @@ namespace {
 
 MessageRecorder *activeRecorder = nullptr;
 
-// The error box: the platform's message box with the stop icon and one OK button, over the
-// window that is active, so that it opens on that window's monitor.
+// The error box, over the window that is active, so that it opens on that window's monitor.
 void runErrorBox(const QString &text)
 {
-    QMessageBox box(QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.setTextFormat(Qt::PlainText);
+    ErrorBox box(text, QApplication::activeWindow());
     box.exec();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/stop_signals.h"
 #include "app/application.h"
 #include "app/main_window.h"
+#include "app/widget_map.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -58,6 +59,7 @@ int runWindowProgram(int &argc, char **argv, const std::function<void(QApplicati
     Tfbrenvaldo fbrenvaldo;
     stoppableWindow() = &fbrenvaldo;
     fbrenvaldo.show();
+    WidgetMap map(&application);
     const int status = Application::exec();
     // The exit handlers shut the database client down; they may not hold the process (and
     // the engine's locks, which every other program of the machine waits for).

@@ -197,6 +197,11 @@ bool TField::acceptsChar(char) const
     return true;
 }
 
+char TField::typedChar(char c) const
+{
+    return c;
+}
+
 core::Value TField::textValue(std::string_view text) const
 {
     return text.empty() ? core::Value{} : valueOfText(text);
@@ -376,6 +381,11 @@ TFMTBCDField::TFMTBCDField(std::string fieldName, int precision, int decimals)
 bool TFMTBCDField::acceptsChar(char c) const
 {
     return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == core::currentDecimalSeparator();
+}
+
+char TFMTBCDField::typedChar(char c) const
+{
+    return c == '.' || c == ',' ? core::currentDecimalSeparator() : c;
 }
 
 std::string TFMTBCDField::textOf(const core::Value &value) const

@@ -96,6 +96,9 @@ public:
 
     /// Whether typing `c` into the field's editor is accepted.
     virtual bool acceptsChar(char c) const;
+    /// The character that typing `c` into the field's editor stands for (itself, unless the
+    /// field says otherwise).
+    virtual char typedChar(char c) const;
 
 protected:
     /// The text of a non-null value.
@@ -186,6 +189,10 @@ public:
     explicit TFMTBCDField(std::string fieldName, int precision = 15, int decimals = 4);
     int precision() const { return precision_; }
     bool acceptsChar(char c) const override;
+    /// Either decimal mark stands for the locale's decimal separator: a number takes no group
+    /// separator, and a "." typed under a comma locale (or a "," under a point locale) must not
+    /// vanish and make 0.6 into 6.
+    char typedChar(char c) const override;
 
 protected:
     std::string textOf(const core::Value &value) const override;

@@ -206,7 +206,7 @@ void CellEditor::keyPressEvent(QKeyEvent *event)
         typedText = QApplication::clipboard()->text();
     else if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
              !event->text().isEmpty() && event->text().at(0).isPrint())
-        typedText = event->text();
+        typedText = hooks_.typed(event->text());
     if (typedText.isEmpty()) {
         QLineEdit::keyPressEvent(event);
         return;

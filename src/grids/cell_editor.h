@@ -20,6 +20,8 @@ public:
     {
         /// Whether the field takes the character.
         std::function<bool(QChar)> accepts;
+        /// What a typed key's text stands for in the field (pasted text goes in as it is).
+        std::function<QString(const QString &)> typed;
         /// Called before a typed character changes the text: puts the row in edit state.
         /// A failure refuses the character.
         std::function<void()> beforeTyping;

@@ -678,6 +678,11 @@ bool DBGridEh::editorOpen() const
     return editing_.editorOpen();
 }
 
+bool DBGridEh::columnHasCalendar(int column) const
+{
+    return editing_.hasCalendar(column);
+}
+
 QString DBGridEh::editorText() const
 {
     return editing_.editorText();

@@ -97,6 +97,8 @@ public:
 
     /// Whether the cell editor is open over the focused cell, and its text (GridEditing).
     bool editorOpen() const;
+    /// Whether the editor of `column`'s cells drops a month calendar down (a date field).
+    bool columnHasCalendar(int column) const;
     QString editorText() const;
     /// The glyph drawn in the current row's indicator cell, if any.
     std::optional<IndicatorGlyph> indicatorGlyphShown() const;

@@ -64,6 +64,10 @@ TDBGridEhFindDlg::TDBGridEhFindDlg(QWidget *parent) : QDialog(parent)
         list(this, {QStringLiteral("Up"), QStringLiteral("Down"), QStringLiteral("All")},
              QRect(88, 79, 144, 21));
     cbFindDirection->setCurrentIndex(2);
+    cbText->setObjectName(QStringLiteral("cbText"));
+    cbFindIn->setObjectName(QStringLiteral("cbFindIn"));
+    cbMatchinType->setObjectName(QStringLiteral("cbMatchinType"));
+    cbFindDirection->setObjectName(QStringLiteral("cbFindDirection"));
     cbCharCase = new QCheckBox(QStringLiteral("Match &Case"), this);
     cbCharCase->setGeometry(88, 105, 144, 17);
     cbUseFormat = new QCheckBox(QStringLiteral("Match F&ormat"), this);

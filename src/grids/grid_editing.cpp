@@ -34,6 +34,7 @@ GridEditing::GridEditing(DBGridEh &grid) : grid_(grid)
 {
     CellEditor::Hooks hooks;
     hooks.accepts = [this](QChar c) { return fieldAccepts(c); };
+    hooks.typed = [this](const QString &text) { return typedForField(text); };
     hooks.beforeTyping = [this] { editRow(); };
     hooks.toGrid = [this](QKeyEvent *event) { grid_.keyPressEvent(event); };
     hooks.dropDown = [this] { openCalendar(); };
@@ -50,6 +51,12 @@ bool GridEditing::editorOpen() const
 QString GridEditing::editorText() const
 {
     return editorOpen() ? editor_->text() : QString();
+}
+
+bool GridEditing::hasCalendar(int column) const
+{
+    const data::TField *field = grid_.fieldOf(column);
+    return field && isDate(*field);
 }
 
 // ---- Keys
@@ -225,10 +232,11 @@ void GridEditing::copyFromRowAbove()
     showEditor();
 }
 
-void GridEditing::typeKey(const QString &text)
+void GridEditing::typeKey(const QString &typedText)
 {
     if (!canEditCell())
         return;
+    const QString text = typedForField(typedText);
     for (const QChar c : text)
         if (!fieldAccepts(c)) {
             QApplication::beep();
@@ -266,6 +274,18 @@ bool GridEditing::fieldAccepts(QChar c) const
         if (!field->acceptsChar(byte))
             return false;
     return !bytes.isEmpty();
+}
+
+QString GridEditing::typedForField(const QString &text) const
+{
+    const data::TField *field = grid_.fieldOf(grid_.focusedColumn());
+    if (!field)
+        return text;
+    QString typed = text;
+    for (QChar &c : typed)
+        if (c.unicode() < 0x80)
+            c = QChar::fromLatin1(field->typedChar(char(c.unicode())));
+    return typed;
 }
 
 void GridEditing::editRow()

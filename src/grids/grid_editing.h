@@ -32,6 +32,8 @@ public:
     /// Whether the cell editor is open over the focused cell, and its text.
     bool editorOpen() const;
     QString editorText() const;
+    /// Whether the editor of `column`'s cells drops a month calendar down.
+    bool hasCalendar(int column) const;
     /// The focused cell can be edited: open data set, dgEditing, nothing read-only, and the
     /// operations allowed.
     bool canEditCell() const;
@@ -63,6 +65,8 @@ private:
     void copyFromRowAbove();
     void typeKey(const QString &text);
     bool fieldAccepts(QChar c) const;
+    /// `text` as the focused field takes it when typed (a number's decimal marks).
+    QString typedForField(const QString &text) const;
     /// Puts the current row in edit state (a new row stays inserting).
     void editRow();
     /// The month calendar under a date cell, and what accepting one of its days does.

@@ -4,6 +4,10 @@
 #include "core/date_format.h"
 
 #include <QDate>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -51,6 +55,37 @@ void DatePicker::applyDateSettings(const core::DateSettings &settings)
 bool DatePicker::focusNextPrevChild(bool next)
 {
     return QWidget::focusNextPrevChild(next);
+}
+
+void DatePicker::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    if ((modifiers == Qt::AltModifier && (key == Qt::Key_Down || key == Qt::Key_Up)) ||
+        (modifiers == Qt::NoModifier && key == Qt::Key_F4)) {
+        dropDown();
+        return;
+    }
+    QDateEdit::keyPressEvent(event);
+}
+
+void DatePicker::dropDown()
+{
+    if (!isEnabled() || isReadOnly())
+        return;
+    // QDateEdit opens its calendar only from a press on its button: the press is made where
+    // the style draws the button, as the box lays it out for its own hit test.
+    QStyleOptionComboBox option;
+    option.initFrom(this);
+    option.editable = true;
+    option.subControls = QStyle::SC_All;
+    const QPoint button =
+        style()
+            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this)
+            .center();
+    QMouseEvent press(QEvent::MouseButtonPress, button, mapToGlobal(button), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    mousePressEvent(&press);
 }
 
 QString DatePicker::displayFormatFor(std::string_view pattern, char separator)

@@ -36,9 +36,14 @@ public:
     /// and G dropped.
     static QString displayFormatFor(std::string_view pattern, char separator);
 
+    /// Drops the month calendar down, as a click on the button does.
+    void dropDown();
+
 protected:
     /// Tab leaves the box instead of stepping through the day, month and year.
     bool focusNextPrevChild(bool next) override;
+    /// Alt+Down, Alt+Up and F4 drop the calendar down instead of stepping the day's fields.
+    void keyPressEvent(QKeyEvent *event) override;
 };
 
 } // namespace kalmora::widgets

@@ -10,10 +10,14 @@
 #include "support/company_database.h"
 
 #include <QDir>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace kalmora::test {
@@ -102,6 +106,44 @@ QRect pixelsWhere(const QImage &image, bool (*test)(QRgb))
             if (test(image.pixel(x, y)))
                 found |= QRect(x, y, 1, 1);
     return found;
+}
+
+/// A line of the program's widget map (KALMORA_WIDGET_MAP): a shown window, or a control of one
+/// that drops a list or a calendar down, or a grid cell whose editor does.
+struct MapEntry
+{
+    std::string what;   // window, dropdown, cell
+    std::string window; // its window's title
+    std::string kind;   // window: main, message, dialog; dropdown and cell: list, calendar
+    std::string name;   // the control's name, "grid/column" for a cell
+    QRect rect;         // on the screen
+    std::string text;   // what the control or cell shows
+};
+
+std::vector<MapEntry> readMap(const std::string &file)
+{
+    std::vector<MapEntry> entries;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::vector<std::string> fields;
+        std::size_t start = 0;
+        for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+            fields.push_back(line.substr(start, tab - start));
+        fields.push_back(line.substr(start));
+        if (fields.size() < 5)
+            continue;
+        int x = 0, y = 0, w = 0, h = 0;
+        std::sscanf(fields[4].c_str(), "%d,%d,%d,%d", &x, &y, &w, &h);
+        MapEntry entry{fields[0], fields[1], fields[2], fields[3], QRect(x, y, w, h), {}};
+        if (entry.what == "window") {
+            entry.name = fields[1];
+        } else if (fields.size() > 5) {
+            entry.text = fields[5];
+        }
+        entries.push_back(entry);
+    }
+    return entries;
 }
 
 class RealDisplay : public ::testing::Test
@@ -280,6 +322,130 @@ protected:
             rows.push_back(line);
         }
         return rows;
+    }
+
+    /// The program's widget map as it is now, once `holds` is true of it.
+    std::vector<MapEntry> mapWhen(const std::function<bool(const std::vector<MapEntry> &)> &holds)
+    {
+        std::vector<MapEntry> map;
+        waitUntil([&] { return holds(map = readMap(program_->mapFile())); });
+        // The program rewrites the map every 100 ms: what it shows now is in it after that.
+        std::this_thread::sleep_for(300ms);
+        return readMap(program_->mapFile());
+    }
+    static bool hasWindow(const std::vector<MapEntry> &map, const std::string &title)
+    {
+        return std::any_of(map.begin(), map.end(), [&](const MapEntry &entry) {
+            return entry.what == "window" && entry.window == title;
+        });
+    }
+    /// The map's entry `name` of `window` as it is now.
+    std::optional<MapEntry> entryNow(const std::string &window, const std::string &name)
+    {
+        for (const MapEntry &entry : readMap(program_->mapFile()))
+            if (entry.window == window && entry.name == name && entry.what != "window")
+                return entry;
+        return std::nullopt;
+    }
+
+    /// Esc closes only the open drop-down: the program and the window `title` stay.
+    void expectOnlyTheDropDownCloses(const std::string &title)
+    {
+        x_->key("Escape");
+        EXPECT_TRUE(waitUntil([&] { return x_->dropDownsShown() == 0; }));
+        EXPECT_FALSE(program_->waitExit(400ms)) << "Esc in a drop-down ended the program";
+        EXPECT_EQ(x_->windowsTitled(title).size(), 1u) << "Esc in a drop-down closed " << title;
+    }
+
+    /// Every drop-down control of the window `title` but `skipped`: opened by a click on its
+    /// button, then from the keyboard with Alt+Down; Esc closes each drop-down alone, and the
+    /// control shows what it showed before.
+    void checkDropDowns(const std::string &title, const std::vector<std::string> &skipped = {})
+    {
+        const auto map = mapWhen([&](const auto &m) { return hasWindow(m, title); });
+        int checked = 0;
+        for (const MapEntry &control : map) {
+            if (control.what != "dropdown" || control.window != title ||
+                std::find(skipped.begin(), skipped.end(), control.name) != skipped.end())
+                continue;
+            SCOPED_TRACE(title + ": " + control.name);
+            ++checked;
+            x_->click({control.rect.right() - 6, control.rect.center().y()});
+            EXPECT_TRUE(waitUntil([&] { return x_->dropDownsShown() == 1; }))
+                << "its button dropped nothing down";
+            shot(control.name + "-clicked");
+            expectOnlyTheDropDownCloses(title);
+            x_->key("alt+Down");
+            EXPECT_TRUE(waitUntil([&] { return x_->dropDownsShown() == 1; }))
+                << "Alt+Down dropped nothing down";
+            shot(control.name + "-alt-down");
+            expectOnlyTheDropDownCloses(title);
+            const auto after = entryNow(title, control.name);
+            ASSERT_TRUE(after);
+            EXPECT_EQ(after->text, control.text);
+        }
+        EXPECT_GT(checked, 0) << "no drop-down found in " << title;
+    }
+
+    /// Every grid cell of the main window whose editor drops a calendar down: the editor
+    /// opened by two clicks, the calendar by Alt+Down; Esc closes the calendar alone and the
+    /// cell keeps its day.
+    void checkCalendarCells()
+    {
+        const auto map = mapWhen([](const auto &) { return true; });
+        int checked = 0;
+        for (const MapEntry &cell : map) {
+            if (cell.what != "cell" || cell.window != kMainTitle)
+                continue;
+            SCOPED_TRACE(cell.name);
+            ++checked;
+            x_->click(cell.rect.center());
+            std::this_thread::sleep_for(kPastDoubleClick);
+            x_->click(cell.rect.center());
+            x_->key("alt+Down");
+            EXPECT_TRUE(waitUntil([&] { return x_->dropDownsShown() == 1; }));
+            shot(cell.name + "-calendar");
+            expectOnlyTheDropDownCloses(kMainTitle);
+            const auto after = entryNow(kMainTitle, cell.name);
+            ASSERT_TRUE(after);
+            EXPECT_EQ(after->text, cell.text);
+        }
+        EXPECT_GT(checked, 0) << "no date cell found";
+    }
+
+    /// Every message window open now: Ctrl+C copies its caption and message in the message
+    /// windows' form, and Esc closes it alone.
+    void checkMessageWindows()
+    {
+        const auto map = mapWhen([](const auto &m) {
+            return std::any_of(m.begin(), m.end(), [](const MapEntry &entry) {
+                return entry.what == "window" && entry.kind == "message";
+            });
+        });
+        int checked = 0;
+        for (const MapEntry &window : map) {
+            if (window.what != "window" || window.kind != "message")
+                continue;
+            SCOPED_TRACE(window.window);
+            ++checked;
+            waitUntil(
+                [&] { return x_->activeWindow() == x_->windowsTitled(window.window).front(); });
+            shot("message " + window.window);
+            const std::string before = x_->clipboardText();
+            std::string copied;
+            for (int attempt = 0; attempt < 5 && (copied.empty() || copied == before); ++attempt) {
+                x_->key("ctrl+c");
+                waitUntil([&] { return (copied = x_->clipboardText()) != before; }, 400ms);
+            }
+            EXPECT_EQ(copied.rfind(std::string(27, '-') + "\r\n" + window.window + "\r\n", 0), 0u)
+                << "Ctrl+C copied: " << copied;
+            EXPECT_NE(messageOfCopy(copied), "");
+            x_->key("Escape");
+            EXPECT_TRUE(waitUntil([&] { return x_->windowsTitled(window.window).empty(); }));
+            EXPECT_FALSE(program_->waitExit(400ms)) << "Esc in a message window ended the program";
+            EXPECT_EQ(x_->windowsTitled(kMainTitle).size(), 1u);
+        }
+        EXPECT_GT(checked, 0);
     }
 
     static VirtualDisplay *display_;
@@ -593,6 +759,72 @@ TEST_F(RealDisplay, SigtermClosesTheWindow)
         EXPECT_EQ(program_->waitExit(5s), 0);
     }
 }
+
+// Guards the one key-routing rule over every drop-down and dialog of the program, found through
+// its widget map so that a popup added later is covered as well: Esc closes only the popup it
+// is pressed in (Esc in an open list of the find dialog ended the program, and the rates typed
+// and not saved with it), Alt+Down drops every date control's calendar and leaves its day (the
+// date picker's moved the month back), and Ctrl+C copies every message window's text (the
+// error box copied nothing). The factor is typed with the other decimal mark than the
+// locale's, which a number cell takes as the locale's (it was refused, and 0.6 became 6).
+class RealDisplayPopups : public RealDisplay, public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(RealDisplayPopups, EveryPopupTakesItsOwnKeys)
+{
+    const std::string locale = GetParam();
+    start(locale);
+    logIn();
+    // The server list hands Esc on to the window, which closes (the test above).
+    checkDropDowns(kMainTitle, {"Servidor"});
+
+    pressF5(true);
+    clickCell(1, Factor); // the 19 % row
+    x_->type(locale == "C" ? "0,6" : "0.6");
+    x_->key("Tab");
+    checkCalendarCells();
+
+    // The find dialog, from the incremental search; a search fills its text's history.
+    clickCell(0, Factor);
+    x_->key("ctrl+f");
+    x_->key("ctrl+f");
+    ASSERT_TRUE(waitUntil([&] { return x_->windowsTitled("Find text").size() == 1; }));
+    x_->type("0");
+    x_->key("Return");
+    checkDropDowns("Find text");
+    x_->key("Escape");
+    EXPECT_TRUE(waitUntil([&] { return x_->windowsTitled("Find text").empty(); }));
+    EXPECT_FALSE(program_->waitExit(400ms));
+
+    // The confirmation of a deletion, answered "Cancel" by Esc.
+    ASSERT_TRUE(waitUntil([&] { return x_->activeWindow() == window_; }));
+    x_->key("ctrl+Delete");
+    checkMessageWindows();
+
+    pressF5(false); // saves
+    // The plain message: F2 with no point of sale chosen.
+    x_->key("F2");
+    checkMessageWindows();
+    // The error box: a text the factor cannot read.
+    pressF5(true);
+    clickCell(0, Factor);
+    x_->type("1-2");
+    x_->key("Tab");
+    checkMessageWindows();
+    EXPECT_EQ(escapeAndExit(), 0);
+
+    EXPECT_EQ(storedRates(),
+              (std::vector<std::string>{"0.0000 0.8000 " + today() + " " + today(),
+                                        "5.0000 0.8000 " + today() + " " + today(),
+                                        "19.0000 0.6000 " + today() + " " + today()}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, RealDisplayPopups, ::testing::Values("C", "es_CO.UTF-8"),
+                         [](const auto &param) {
+                             std::string name = param.param;
+                             return name.substr(0, name.find('.'));
+                         });
 
 } // namespace
 } // namespace kalmora::test

@@ -73,6 +73,7 @@ ProgramOnDisplay::ProgramOnDisplay(const std::string &display, const std::string
          "LC_NUMERIC", "LC_TIME", "LC_COLLATE", "LC_MONETARY", "LC_MESSAGES", "LOCPATH"});
     environment.push_back("DISPLAY=" + display);
     environment.push_back("KALMORA_HKLM=" + folder_ + "/hklm.reg");
+    environment.push_back("KALMORA_WIDGET_MAP=" + mapFile());
     environment.push_back("LANG=" + locale);
     environment.push_back("LC_ALL=" + locale);
     if (locale.rfind("es_", 0) == 0)
@@ -113,6 +114,11 @@ std::optional<int> ProgramOnDisplay::waitExit(std::chrono::milliseconds timeout)
     if (running() || !status_ || *status_ < 0)
         return std::nullopt;
     return status_;
+}
+
+std::string ProgramOnDisplay::mapFile() const
+{
+    return folder_ + "/widgets.map";
 }
 
 std::string ProgramOnDisplay::errors() const

@@ -20,7 +20,7 @@ class ProgramOnDisplay
 {
 public:
     /// Starts the program on `display`, offering `serverEntry`, under `locale` (LANG and
-    /// LC_ALL); throws std::runtime_error when it cannot start.
+    /// LC_ALL), keeping its widget map; throws std::runtime_error when it cannot start.
     ProgramOnDisplay(const std::string &display, const std::string &serverEntry,
                      const std::string &locale = "C");
     /// Stops the program if it still runs.
@@ -34,6 +34,9 @@ public:
     bool running();
     /// Sends `signal` to the program, as a logout or "kill" does.
     void sendSignal(int signal);
+    /// The file where the program keeps the map of its shown windows and drop-down controls
+    /// (KALMORA_WIDGET_MAP).
+    std::string mapFile() const;
     /// What the program wrote on its standard error.
     std::string errors() const;
 

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "app/error_box.h"
+
+#include "core/errors.h"
+#include "app/application_title.h"
+#include "app/message_copy.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+
+namespace kalmora::app {
+
+ErrorBox::ErrorBox(const QString &text, QWidget *parent)
+    : QMessageBox(QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok, parent)
+{
+    setTextFormat(Qt::PlainText);
+}
+
+QString ErrorBox::clipboardText() const
+{
+    QStringList captions;
+    for (const QAbstractButton *shown : buttons())
+        captions << shown->text();
+    return messageCopyText(windowTitle(), text(), captions);
+}
+
+void ErrorBox::keyPressEvent(QKeyEvent *event)
+{
+    // The platform's box copies nothing on every platform: it copies as the system's own
+    // message windows do.
+    if (isMessageCopyKey(*event)) {
+        if (!copyMessage(clipboardText())) {
+            ErrorBox failure(QString::fromLocal8Bit(core::errorBoxText("Cannot open clipboard")),
+                             this);
+            failure.exec();
+        }
+        return;
+    }
+    QMessageBox::keyPressEvent(event);
+}
+
+} // namespace kalmora::app
