@@ -437,6 +437,7 @@ protected:
                 x_->key("ctrl+c");
                 waitUntil([&] { return (copied = x_->clipboardText()) != before; }, 400ms);
             }
+            EXPECT_NE(copied, before) << "Ctrl+C copied nothing";
             EXPECT_EQ(copied.rfind(std::string(27, '-') + "\r\n" + window.window + "\r\n", 0), 0u)
                 << "Ctrl+C copied: " << copied;
             EXPECT_NE(messageOfCopy(copied), "");

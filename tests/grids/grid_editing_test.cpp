@@ -299,6 +299,38 @@ TEST_F(GridEditingTest, APasteGoesInWholeOrNotAtAll)
     }
 }
 
+// Guards against a decimal mark of the other convention vanishing as it is typed ("0.6" under a
+// comma locale became "06", stored as 6): either mark, typed or from the keypad, is the
+// locale's decimal separator in a number cell; pasted text goes in as it is (the test above).
+TEST_F(GridEditingTest, EitherDecimalMarkTypedIsTheLocales)
+{
+    openRatesGrid();
+    press(Qt::Key_Right);
+    press(Qt::Key_Right); // "Porc"
+    struct Restore
+    {
+        ~Restore() { core::setCurrentDecimalSeparator('.'); }
+    } restore;
+    for (const char separator : {'.', ','}) {
+        for (const char typed : {'.', ','}) {
+            SCOPED_TRACE(std::string(1, separator) + " typed " + std::string(1, typed));
+            core::setCurrentDecimalSeparator(separator);
+            type(QStringLiteral("0") + QLatin1Char(typed) + QStringLiteral("6"));
+            EXPECT_EQ(grid->editorText().toStdString(), std::string("0") + separator + "6");
+            press(Qt::Key_Escape);
+            press(Qt::Key_Escape);
+        }
+        core::setCurrentDecimalSeparator(separator);
+        press(Qt::Key_0);
+        QTest::keyClick(QApplication::focusWidget(), separator == '.' ? ',' : '.',
+                        Qt::KeypadModifier);
+        EXPECT_EQ(grid->editorText().toStdString(), std::string("0") + separator);
+        press(Qt::Key_Escape);
+        press(Qt::Key_Escape);
+    }
+    ASSERT_EQ(percents(), (std::vector<std::string>{a, b, c}));
+}
+
 // Guards deleting: Del alone does nothing, Ctrl+Del asks "Delete record?" and deletes only
 // on "OK", and an empty grid asks nothing.
 TEST_F(GridEditingTest, CtrlDelDeletesAfterConfirmation)
