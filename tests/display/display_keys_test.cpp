@@ -716,7 +716,8 @@ TEST_F(RealDisplay, AddedRowsKeepTheDayAndACalendarSetsOne)
                                         "19.0000 0.8000 " + today() + " " + today()}));
 }
 
-// A posting that the database refuses lists its error rows; the find dialog searches them.
+// A posting that the database refuses lists its error rows; the find dialog searches them, and
+// its lists take their own Esc.
 TEST_F(RealDisplay, FailedPostingListsErrorsAndTheFindDialogSearchesThem)
 {
     start();
@@ -735,6 +736,8 @@ TEST_F(RealDisplay, FailedPostingListsErrorsAndTheFindDialogSearchesThem)
     x_->type("costo");
     x_->key("Return");
     shot("found");
+    // Its lists, each closed by Esc alone (Esc in one ended the program).
+    checkDropDowns("Find text");
     x_->key("Escape");
     ASSERT_TRUE(waitUntil([&] { return x_->windowsTitled("Find text").empty(); }));
     EXPECT_NE(grab(kErrorGrid), before);
