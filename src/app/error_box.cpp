@@ -26,14 +26,11 @@ QString ErrorBox::clipboardText() const
 
 void ErrorBox::keyPressEvent(QKeyEvent *event)
 {
-    // The platform's box copies nothing on every platform: it copies as the system's own
-    // message windows do.
+    // The platform's box does not copy on every platform: it copies as the system's own message
+    // windows do, and a clipboard that cannot be opened is a failure the event loop shows.
     if (isMessageCopyKey(*event)) {
-        if (!copyMessage(clipboardText())) {
-            ErrorBox failure(QString::fromLocal8Bit(core::errorBoxText("Cannot open clipboard")),
-                             this);
-            failure.exec();
-        }
+        if (!copyMessage(clipboardText()))
+            throw core::Exception("Cannot open clipboard");
         return;
     }
     QMessageBox::keyPressEvent(event);

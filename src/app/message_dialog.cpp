@@ -3,7 +3,6 @@
 
 #include "core/errors.h"
 #include "app/application_title.h"
-#include "app/failure_display.h"
 #include "app/message_copy.h"
 
 #include <QApplication>
@@ -221,9 +220,11 @@ void MessageDialog::setClipboardWriter(ClipboardWriter writer)
 
 void MessageDialog::keyPressEvent(QKeyEvent *event)
 {
+    // A clipboard that cannot be opened is a failure of the key press: the event loop shows it
+    // in the error box over the dialog, which stays open.
     if (isMessageCopyKey(*event)) {
         if (!copyMessage(clipboardText()))
-            showFailure(core::Exception("Cannot open clipboard"));
+            throw core::Exception("Cannot open clipboard");
         return;
     }
     QDialog::keyPressEvent(event);

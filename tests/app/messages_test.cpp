@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "grids/confirmation.h"
 #include "app/application.h"
+#include "app/error_box.h"
 #include "app/failure_display.h"
 #include "app/message_dialog.h"
 #include "app/message_seam.h"
@@ -23,6 +24,7 @@
 
 namespace {
 
+using kalmora::app::ErrorBox;
 using kalmora::app::MessageDialog;
 using kalmora::app::MessageRecorder;
 using kalmora::app::MessageWindow;
@@ -230,6 +232,34 @@ TEST(MessageDialog, CtrlCCopiesTheDialogAsText)
               (std::vector<ShownMessage>{
                   {MessageWindow::ErrorBox, QStringLiteral("Cannot open clipboard.")}}));
     EXPECT_TRUE(dialog.isVisible());
+}
+
+// Guards the error box's Ctrl+C, which copied nothing on the real display (the platform's box
+// copies only on some platforms): the same text as the message dialogs', and a clipboard that
+// cannot be opened told in a second box while the first stays open.
+TEST(ErrorBox, CtrlCCopiesLikeTheMessageDialogs)
+{
+    ErrorBox box(QStringLiteral("1-2 is not a valid BCD value."), nullptr);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    MessageRecorder recorder;
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QStringLiteral("---------------------------\r\n"
+                             "Contabilización ventas POS\r\n"
+                             "---------------------------\r\n"
+                             "1-2 is not a valid BCD value.\r\n"
+                             "---------------------------\r\n"
+                             "OK   \r\n"
+                             "---------------------------\r\n"));
+    MessageDialog::setClipboardWriter([](const QString &) { return false; });
+    QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+    MessageDialog::setClipboardWriter({});
+    EXPECT_EQ(recorder.shown(),
+              (std::vector<ShownMessage>{
+                  {MessageWindow::ErrorBox, QStringLiteral("Cannot open clipboard.")}}));
+    EXPECT_TRUE(box.isVisible());
 }
 
 // Guards the confirmation dialog's look: caption "Confirm", the question icon at the margins,
