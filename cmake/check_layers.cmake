@@ -3,8 +3,8 @@
 # Fails when a file of src/<folder> includes "<other>/..." of a folder that is not below
 # <folder> in KALMORA_LAYERS, or of a folder that is not a layer at all. A file beside the
 # including one (its folder's compiled-in pictures, "resources/...") is its own.
-# Fails too when two modules of src/ (a module: x.h with x.cpp) include each other, also
-# inside one folder, except for the pairs of mutual_allowed below.
+# Fails too when modules of src/ (a module: x.h with x.cpp) include each other round a cycle of
+# any length, also inside one folder; the message names each cycle.
 list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
 include(KalmoraLayers)
 
@@ -39,25 +39,45 @@ foreach(folder ${KALMORA_LAYERS})
   endforeach()
 endforeach()
 
-# Pairs that include each other by design: the grid's editing and its search are parts of
-# the grid that reach into the grid they serve. Written "a<->b", a sorting before b.
-set(mutual_allowed "grids/db_grid_eh<->grids/grid_editing" "grids/db_grid_eh<->grids/grid_search")
-list(REMOVE_DUPLICATES modules)
-foreach(module ${modules})
+# Include cycles of any length among the modules, found depth-first: a module being visited
+# that is reached again closes a cycle, named from that module round to itself.
+function(visit_module module)
+  set_property(GLOBAL PROPERTY visit_state_${module} visiting)
+  set_property(GLOBAL APPEND PROPERTY visit_path ${module})
   foreach(included ${includes_${module}})
-    if(NOT module STRLESS included OR NOT DEFINED includer_${included}_${module})
-      continue()
-    endif()
-    list(FIND mutual_allowed "${module}<->${included}" allowed)
-    if(allowed EQUAL -1)
-      string(APPEND violations "  ${includer_${module}_${included}} includes ${included}.h and "
-                               "${includer_${included}_${module}} includes ${module}.h\n")
+    get_property(state GLOBAL PROPERTY visit_state_${included})
+    if(state STREQUAL "visiting")
+      get_property(path GLOBAL PROPERTY visit_path)
+      list(FIND path ${included} at)
+      list(SUBLIST path ${at} -1 cycle)
+      list(APPEND cycle ${included})
+      list(JOIN cycle " -> " shown)
+      set_property(GLOBAL APPEND_STRING PROPERTY include_cycles "  ${shown}\n")
+    elseif(NOT state)
+      visit_module(${included})
     endif()
   endforeach()
+  get_property(path GLOBAL PROPERTY visit_path)
+  list(POP_BACK path)
+  set_property(GLOBAL PROPERTY visit_path ${path})
+  set_property(GLOBAL PROPERTY visit_state_${module} done)
+endfunction()
+
+list(REMOVE_DUPLICATES modules)
+list(SORT modules)
+foreach(module ${modules})
+  get_property(state GLOBAL PROPERTY visit_state_${module})
+  if(NOT state)
+    visit_module(${module})
+  endif()
 endforeach()
+get_property(cycles GLOBAL PROPERTY include_cycles)
+if(cycles)
+  string(APPEND violations "Modules that include each other, round a cycle:\n${cycles}")
+endif()
 
 if(violations)
-  message(FATAL_ERROR "Includes against the layer order of cmake/KalmoraLayers.cmake, or of "
-                      "two modules that include each other:\n${violations}")
+  message(FATAL_ERROR "Includes against the layer order of cmake/KalmoraLayers.cmake, or "
+                      "round a cycle of modules:\n${violations}")
 endif()
-message(STATUS "Every include of src/ follows the layer order; no two modules include each other")
+message(STATUS "Every include of src/ follows the layer order; no modules include each other round a cycle")

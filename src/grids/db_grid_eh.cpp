@@ -697,6 +697,11 @@ void DBGridEh::guarded(const std::function<void()> &command)
     }
 }
 
+QString DBGridEh::focusedColumnTitle() const
+{
+    return focusedColumn() >= 0 ? columnTitle(focusedColumn()) : QString();
+}
+
 std::vector<std::pair<QString, int>> DBGridEh::visibleColumnTitles() const
 {
     std::vector<std::pair<QString, int>> titles;

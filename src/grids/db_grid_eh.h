@@ -15,10 +15,12 @@
 #include "grids/grid_column.h"
 #include "grids/grid_editing.h"
 #include "grids/grid_geometry.h"
+#include "grids/grid_host.h"
 #include "grids/grid_navigation.h"
 #include "grids/grid_options.h"
 #include "grids/grid_search.h"
 #include "grids/indicator_glyphs.h"
+#include "grids/searchable_grid.h"
 #include "grids/text_location.h"
 
 #include <QAbstractScrollArea>
@@ -33,7 +35,10 @@ class TField;
 
 namespace kalmora::grids {
 
-class DBGridEh final : public QAbstractScrollArea, private data::DataSetObserver
+class DBGridEh final : public QAbstractScrollArea,
+                       public SearchableGrid,
+                       private GridHost,
+                       private data::DataSetObserver
 {
     Q_OBJECT
 public:
@@ -76,24 +81,26 @@ public:
     // ---- What the grid shows
 
     /// The data set's rows (0 while it is closed); row numbers count from 0 in its order.
-    int rowCount() const { return navigation_.rowCount(); }
+    int rowCount() const override { return navigation_.rowCount(); }
     /// A cell's text as drawn: the field's display text, empty for a column without a field.
-    QString cellText(int row, int column) const;
-    int currentRow() const { return navigation_.currentRow(); }
-    int focusedColumn() const { return navigation_.focusedColumn(); }
-    int topRow() const { return navigation_.topRow(); }
+    QString cellText(int row, int column) const override;
+    int currentRow() const override { return navigation_.currentRow(); }
+    int focusedColumn() const override { return navigation_.focusedColumn(); }
+    int topRow() const override { return navigation_.topRow(); }
     int rowsInView() const { return navigation_.rowsInView(); }
     // ---- Searching (GridSearch)
 
     /// Looks for `request`'s text. On a match the matching record becomes current and its
     /// column focused, and true is returned; without one nothing moves. The grid repaints
     /// once, at the end.
-    bool locateText(const TextLocation &request) { return search_.locate(request); }
+    bool locateText(const TextLocation &request) override { return search_.locate(request); }
     /// The incremental search (rates grid): whether it runs, and its text.
     bool searching() const { return search_.searching(); }
     QString searchText() const { return search_.text(); }
     /// The visible columns' titles in display order, and the column of each.
-    std::vector<std::pair<QString, int>> visibleColumnTitles() const;
+    std::vector<std::pair<QString, int>> visibleColumnTitles() const override;
+    QString focusedColumnTitle() const override;
+    QWidget &searchedWidget() override { return *this; }
 
     /// Whether the cell editor is open over the focused cell, and its text (GridEditing).
     bool editorOpen() const;
@@ -105,7 +112,7 @@ public:
     /// The width the columns share: the area inside the border, less a vertical scroll bar.
     int clientWidth() const;
     /// Viewport rectangles; empty for a row out of view or a hidden column.
-    QRect cellRect(int row, int column) const;
+    QRect cellRect(int row, int column) const override;
     QRect titleRect(int column) const;
 
 protected:
@@ -134,10 +141,17 @@ private:
 
     enum class Drag { None, Sizing, PressedTitle, Moving };
 
-    /// Runs `command`; a failure is shown, and the grid stays where it was.
-    void guarded(const std::function<void()> &command);
-
-    data::TField *fieldOf(int column) const;
+    // GridHost: what the grid's editing and searches see of it.
+    QWidget &gridWidget() override { return *this; }
+    QWidget *cellArea() const override { return viewport(); }
+    GridNavigation &navigation() override { return navigation_; }
+    const GridNavigation &navigation() const override { return navigation_; }
+    const GridSettings &settings() const override { return settings_; }
+    GridEditing &editing() override { return editing_; }
+    SearchableGrid &searchable() override { return *this; }
+    void guarded(const std::function<void()> &command) override;
+    void gridKey(QKeyEvent *event) override { keyPressEvent(event); }
+    data::TField *fieldOf(int column) const override;
     GridMetrics metrics() const;
     GridGeometry geometryFor(QSize client) const;
     GridGeometry currentGeometry() const;
@@ -146,7 +160,7 @@ private:
     void relayout();
     void fit(int clientWidth);
     void syncScrollBars();
-    void followData();
+    void followData() override;
     int zeroWidth() const;
     /// The boundary (a display position) nearest to `x` where a dragged column would land.
     int dropBoundary(int x) const;
@@ -164,10 +178,6 @@ private:
     void paintIndicatorColumn(QPainter &painter, const GridGeometry &geometry, int rows,
                               int linesBottom) const;
     void paintMoveMarker(QPainter &painter, const GridGeometry &geometry) const;
-
-    // The collaborators reach the grid's rows, columns and drawing.
-    friend class GridEditing;
-    friend class GridSearch;
 
     QMetaObject::Connection leaveWatch_;
     GridSettings settings_;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "grids/find_dialog.h"
 
-#include "grids/db_grid_eh.h"
 #include "grids/failure_report.h"
+#include "grids/searchable_grid.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -107,22 +107,22 @@ TDBGridEhFindDlg::TDBGridEhFindDlg(QWidget *parent) : QDialog(parent)
     connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TDBGridEhFindDlg::open(DBGridEh &grid)
+void TDBGridEhFindDlg::open(SearchableGrid &grid)
 {
     if (!theDialog())
-        theDialog() = new TDBGridEhFindDlg(grid.window());
+        theDialog() = new TDBGridEhFindDlg(grid.searchedWidget().window());
     TDBGridEhFindDlg *dialog = theDialog();
     dialog->prepare(grid);
     dialog->exec();
 }
 
-void TDBGridEhFindDlg::prepare(DBGridEh &grid)
+void TDBGridEhFindDlg::prepare(SearchableGrid &grid)
 {
     grid_ = &grid;
+    gridWidget_ = &grid.searchedWidget();
     cbText->setEditText(QString());
     cbFindIn->clear();
-    const QString focusedTitle =
-        grid.focusedColumn() >= 0 ? grid.columnTitle(grid.focusedColumn()) : QString();
+    const QString focusedTitle = grid.focusedColumnTitle();
     int chosen = -1;
     for (const auto &[title, column] : grid.visibleColumnTitles()) {
         if (chosen < 0 && title == focusedTitle)
@@ -146,7 +146,7 @@ void TDBGridEhFindDlg::findNext()
         cbText->addItem(text);
         cbText->setEditText(text);
     }
-    if (!grid_)
+    if (!gridWidget_)
         return;
     TextLocation request;
     request.text = text;

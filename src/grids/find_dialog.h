@@ -13,14 +13,14 @@ class QPushButton;
 
 namespace kalmora::grids {
 
-class DBGridEh;
+class SearchableGrid;
 
 class TDBGridEhFindDlg final : public QDialog
 {
     Q_OBJECT
 public:
     /// Opens the dialog on `grid`, modally; returns when it is closed.
-    static void open(DBGridEh &grid);
+    static void open(SearchableGrid &grid);
     /// The program's dialog, or null before the first opening.
     static TDBGridEhFindDlg *instance();
 
@@ -38,10 +38,11 @@ public:
 
 private:
     explicit TDBGridEhFindDlg(QWidget *parent);
-    void prepare(DBGridEh &grid);
+    void prepare(SearchableGrid &grid);
     void findNext();
 
-    QPointer<DBGridEh> grid_;
+    SearchableGrid *grid_ = nullptr;
+    QPointer<QWidget> gridWidget_; // null once the grid is gone
     bool firstTry_ = true;
 };
 

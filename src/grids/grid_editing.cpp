@@ -6,8 +6,11 @@
 #include "grids/calendar_drop_down.h"
 #include "grids/cell_editor.h"
 #include "grids/confirmation.h"
-#include "grids/db_grid_eh.h"
 #include "grids/failure_report.h"
+#include "grids/grid_column.h"
+#include "grids/grid_host.h"
+#include "grids/grid_navigation.h"
+#include "grids/grid_options.h"
 #include "grids/local_text.h"
 
 #include <QApplication>
@@ -30,15 +33,15 @@ bool isEditing(const data::TClientDataSet &set)
 
 } // namespace
 
-GridEditing::GridEditing(DBGridEh &grid) : grid_(grid)
+GridEditing::GridEditing(GridHost &grid) : grid_(grid)
 {
     CellEditor::Hooks hooks;
     hooks.accepts = [this](QChar c) { return fieldAccepts(c); };
     hooks.typed = [this](const QString &text) { return typedForField(text); };
     hooks.beforeTyping = [this] { editRow(); };
-    hooks.toGrid = [this](QKeyEvent *event) { grid_.keyPressEvent(event); };
+    hooks.toGrid = [this](QKeyEvent *event) { grid_.gridKey(event); };
     hooks.dropDown = [this] { openCalendar(); };
-    editor_ = new CellEditor(grid_.viewport(), std::move(hooks));
+    editor_ = new CellEditor(grid_.cellArea(), std::move(hooks));
 }
 
 bool GridEditing::editorOpen() const
@@ -70,13 +73,13 @@ bool GridEditing::key(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-        if (!grid_.settings_.has(GridOption::dgTabs))
+        if (!grid_.settings().has(GridOption::dgTabs))
             return false;
         tabKey(event->key() == Qt::Key_Backtab || shift);
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (!grid_.settings_.has(GridOptionEh::dghEnterAsTab) || ctrl || alt)
+        if (!grid_.settings().has(GridOptionEh::dghEnterAsTab) || ctrl || alt)
             return false;
         tabKey(shift);
         return true;
@@ -113,7 +116,7 @@ bool GridEditing::key(QKeyEvent *event)
 
 bool GridEditing::moveKey(int key, bool ctrl, bool shift)
 {
-    GridNavigation &nav = grid_.navigation_;
+    GridNavigation &nav = grid_.navigation();
     switch (key) {
     case Qt::Key_Up:
     case Qt::Key_Down:
@@ -169,13 +172,13 @@ bool GridEditing::moveKey(int key, bool ctrl, bool shift)
 void GridEditing::tabKey(bool backward)
 {
     leaveCell();
-    backward ? grid_.navigation_.backTab() : grid_.navigation_.tab();
+    backward ? grid_.navigation().backTab() : grid_.navigation().tab();
     grid_.followData();
 }
 
 void GridEditing::escapeKey()
 {
-    data::TClientDataSet *set = grid_.navigation_.dataSet();
+    data::TClientDataSet *set = grid_.navigation().dataSet();
     if (editorOpen() && editor_->typed()) {
         // Back to the field's value; the row keeps what was written to it before.
         editor_->markWritten();
@@ -190,23 +193,23 @@ void GridEditing::escapeKey()
 
 void GridEditing::insertKey()
 {
-    if (!grid_.navigation_.canModify() || grid_.settings_.readOnly)
+    if (!grid_.navigation().canModify() || grid_.settings().readOnly)
         return;
-    const bool insert = grid_.settings_.allowedOperations.contains(AllowedOperation::alopInsertEh);
-    if (!insert && !grid_.settings_.allowedOperations.contains(AllowedOperation::alopAppendEh))
+    const bool insert = grid_.settings().allowedOperations.contains(AllowedOperation::alopInsertEh);
+    if (!insert && !grid_.settings().allowedOperations.contains(AllowedOperation::alopAppendEh))
         return;
     leaveCell();
-    insert ? grid_.navigation_.dataSet()->insert() : grid_.navigation_.dataSet()->append();
+    insert ? grid_.navigation().dataSet()->insert() : grid_.navigation().dataSet()->append();
     grid_.followData();
 }
 
 void GridEditing::deleteKey()
 {
-    data::TClientDataSet *set = grid_.navigation_.dataSet();
-    if (grid_.settings_.readOnly || set->isEmpty() || !set->canModify() ||
-        !grid_.settings_.allowedOperations.contains(AllowedOperation::alopDeleteEh))
+    data::TClientDataSet *set = grid_.navigation().dataSet();
+    if (grid_.settings().readOnly || set->isEmpty() || !set->canModify() ||
+        !grid_.settings().allowedOperations.contains(AllowedOperation::alopDeleteEh))
         return;
-    if (grid_.settings_.has(GridOption::dgConfirmDelete)) {
+    if (grid_.settings().has(GridOption::dgConfirmDelete)) {
         QWidget *hadFocus = QApplication::focusWidget();
         const bool ok = confirm(QStringLiteral("Delete record?"));
         if (hadFocus && QApplication::focusWidget() != hadFocus)
@@ -251,12 +254,12 @@ void GridEditing::typeKey(const QString &typedText)
 
 bool GridEditing::canEditCell() const
 {
-    const data::TClientDataSet *set = grid_.navigation_.dataSet();
+    const data::TClientDataSet *set = grid_.navigation().dataSet();
     const data::TField *field = grid_.fieldOf(grid_.focusedColumn());
     if (!set || !set->active() || !field || !field->bound() || field->readOnly() ||
-        !grid_.navigation_.canModify() || grid_.settings_.readOnly)
+        !grid_.navigation().canModify() || grid_.settings().readOnly)
         return false;
-    const AllowedOperations &allowed = grid_.settings_.allowedOperations;
+    const AllowedOperations &allowed = grid_.settings().allowedOperations;
     if (!allowed.contains(AllowedOperation::alopUpdateEh) &&
         set->state() != data::DataSetState::dsInsert)
         return false;
@@ -290,7 +293,7 @@ QString GridEditing::typedForField(const QString &text) const
 
 void GridEditing::editRow()
 {
-    data::TClientDataSet *set = grid_.navigation_.dataSet();
+    data::TClientDataSet *set = grid_.navigation().dataSet();
     if (!isEditing(*set))
         set->edit();
 }
@@ -328,8 +331,8 @@ void GridEditing::closeEditor()
     editor_->markWritten();
     editor_->hide();
     if (hadFocus)
-        grid_.setFocus(Qt::OtherFocusReason);
-    grid_.viewport()->update();
+        grid_.gridWidget().setFocus(Qt::OtherFocusReason);
+    grid_.cellArea()->update();
 }
 
 void GridEditing::placeEditor()
@@ -350,7 +353,8 @@ void GridEditing::openCalendar()
     if (!editorOpen() || !field || !isDate(*field))
         return;
     if (!calendar_)
-        calendar_ = new CalendarDropDown(&grid_, [this](QDate day) { acceptCalendarDay(day); });
+        calendar_ = new CalendarDropDown(&grid_.gridWidget(),
+                                         [this](QDate day) { acceptCalendarDay(day); });
     QDate day;
     const core::Value value = field->value();
     if (const auto *date = std::get_if<core::Date>(&value))
@@ -358,7 +362,7 @@ void GridEditing::openCalendar()
     else if (const auto *stamp = std::get_if<core::Timestamp>(&value))
         day = QDate(stamp->date.year, stamp->date.month, stamp->date.day);
     const QRect cell = editor_->geometry();
-    calendar_->open(QRect(grid_.viewport()->mapToGlobal(cell.topLeft()), cell.size()), day);
+    calendar_->open(QRect(grid_.cellArea()->mapToGlobal(cell.topLeft()), cell.size()), day);
 }
 
 void GridEditing::acceptCalendarDay(QDate chosen)
@@ -409,12 +413,12 @@ void GridEditing::hideCalendar()
 
 void GridEditing::leaveGrid()
 {
-    data::TClientDataSet *set = grid_.navigation_.dataSet();
+    data::TClientDataSet *set = grid_.navigation().dataSet();
     if (!set || !set->active())
         return;
     grid_.guarded([&] {
         const bool typed = editorOpen() && editor_->typed();
-        if (grid_.settings_.has(GridOption::dgCancelOnExit) &&
+        if (grid_.settings().has(GridOption::dgCancelOnExit) &&
             set->state() == data::DataSetState::dsInsert && !set->modified() && !typed) {
             closeEditor();
             set->cancel();

@@ -16,13 +16,13 @@ namespace kalmora::grids {
 
 class CalendarDropDown;
 class CellEditor;
-class DBGridEh;
+class GridHost;
 
 class GridEditing
 {
 public:
     /// Makes the cell editor, hidden, over `grid`'s viewport.
-    explicit GridEditing(DBGridEh &grid);
+    explicit GridEditing(GridHost &grid);
     GridEditing(const GridEditing &) = delete;
     GridEditing &operator=(const GridEditing &) = delete;
 
@@ -73,7 +73,7 @@ private:
     void openCalendar();
     void acceptCalendarDay(QDate day);
 
-    DBGridEh &grid_;
+    GridHost &grid_;
     CellEditor *editor_ = nullptr;
     CalendarDropDown *calendar_ = nullptr; // made on first use
 };

@@ -3,9 +3,11 @@
 
 #include "data/client_data_set.h"
 #include "data/field.h"
-#include "grids/db_grid_eh.h"
 #include "grids/find_dialog.h"
 #include "grids/grid_editing.h"
+#include "grids/grid_host.h"
+#include "grids/grid_navigation.h"
+#include "grids/grid_options.h"
 #include "grids/local_text.h"
 
 #include <QApplication>
@@ -17,7 +19,7 @@ namespace kalmora::grids {
 
 bool GridSearch::locate(const TextLocation &request)
 {
-    const data::TClientDataSet *set = grid_.navigation_.dataSet();
+    const data::TClientDataSet *set = grid_.navigation().dataSet();
     std::vector<int> visible;
     for (const auto &[title, column] : grid_.visibleColumnTitles())
         visible.push_back(column);
@@ -59,9 +61,9 @@ bool GridSearch::locate(const TextLocation &request)
         const QString cell = field ? fromLocal(field->textAt(std::size_t(row))) : QString();
         if (!textMatches(cell, request.text, request.match, request.ignoreCase))
             continue;
-        grid_.editing_.leaveCell();
-        grid_.navigation_.dataSet()->setRecNo(row);
-        grid_.navigation_.setFocusedColumn(visible[std::size_t(at)]);
+        grid_.editing().leaveCell();
+        grid_.navigation().dataSet()->setRecNo(row);
+        grid_.navigation().setFocusedColumn(visible[std::size_t(at)]);
         grid_.followData();
         return true;
     }
@@ -105,9 +107,9 @@ bool GridSearch::key(QKeyEvent *event)
     if (isModifierKey(key))
         return false;
     if (key == Qt::Key_F && modifiers == Qt::ControlModifier) {
-        if (searching_ || !grid_.settings_.has(GridOptionEh::dghIncSearch)) {
+        if (searching_ || !grid_.settings().has(GridOptionEh::dghIncSearch)) {
             end();
-            if (grid_.settings_.has(GridOptionEh::dghDialogFind))
+            if (grid_.settings().has(GridOptionEh::dghDialogFind))
                 openFindDialog();
         } else {
             start();
@@ -116,7 +118,7 @@ bool GridSearch::key(QKeyEvent *event)
     }
     if (!searching_)
         return false;
-    const data::TClientDataSet *set = grid_.navigation_.dataSet();
+    const data::TClientDataSet *set = grid_.navigation().dataSet();
     const bool rowBeingEdited = set->state() != data::DataSetState::dsBrowse;
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ctrl) {
         step(shift);
@@ -129,7 +131,7 @@ bool GridSearch::key(QKeyEvent *event)
     }
     if (key == Qt::Key_Backspace && modifiers == Qt::NoModifier) {
         text_.chop(1);
-        grid_.viewport()->update();
+        grid_.cellArea()->update();
         return true;
     }
     if (!ctrl && !(modifiers & Qt::AltModifier) && !rowBeingEdited && !event->text().isEmpty() &&
@@ -145,10 +147,10 @@ bool GridSearch::key(QKeyEvent *event)
 void GridSearch::start()
 {
     // What was typed in the cell is kept: written to its field before the editor goes.
-    grid_.editing_.leaveCell();
+    grid_.editing().leaveCell();
     searching_ = true;
     text_.clear();
-    grid_.viewport()->update();
+    grid_.cellArea()->update();
 }
 
 void GridSearch::end()
@@ -157,7 +159,7 @@ void GridSearch::end()
         return;
     searching_ = false;
     text_.clear();
-    grid_.viewport()->update();
+    grid_.cellArea()->update();
 }
 
 void GridSearch::extend(const QString &text)
@@ -174,7 +176,7 @@ void GridSearch::extend(const QString &text)
     // Nothing found: the character is dropped, silently.
     if (found)
         text_ = grid_.cellText(grid_.currentRow(), grid_.focusedColumn()).left(candidate.size());
-    grid_.viewport()->update();
+    grid_.cellArea()->update();
 }
 
 void GridSearch::step(bool backward)
@@ -187,20 +189,20 @@ void GridSearch::step(bool backward)
     moving_ = true;
     locate(request);
     moving_ = false;
-    grid_.viewport()->update();
+    grid_.cellArea()->update();
 }
 
 void GridSearch::openFindDialog()
 {
-    grid_.editing_.leaveCell();
-    TDBGridEhFindDlg::open(grid_);
+    grid_.editing().leaveCell();
+    TDBGridEhFindDlg::open(grid_.searchable());
 }
 
 void GridSearch::paintMatch(QPainter &painter, const QRect &cell, Qt::Alignment align) const
 {
-    if (!searching_ || text_.isEmpty() || !grid_.hasFocus())
+    if (!searching_ || text_.isEmpty() || !grid_.gridWidget().hasFocus())
         return;
-    const QFontMetrics metrics(grid_.font());
+    const QFontMetrics metrics(grid_.gridWidget().font());
     const QString text = grid_.cellText(grid_.currentRow(), grid_.focusedColumn());
     const int matched = metrics.horizontalAdvance(text.left(text_.size()));
     const QRect inner = cell.adjusted(2, 0, -2, 0);

@@ -15,12 +15,12 @@ class QRect;
 
 namespace kalmora::grids {
 
-class DBGridEh;
+class GridHost;
 
 class GridSearch
 {
 public:
-    explicit GridSearch(DBGridEh &grid) : grid_(grid) {}
+    explicit GridSearch(GridHost &grid) : grid_(grid) {}
     GridSearch(const GridSearch &) = delete;
     GridSearch &operator=(const GridSearch &) = delete;
 
@@ -47,7 +47,7 @@ private:
     void step(bool backward);
     void openFindDialog();
 
-    DBGridEh &grid_;
+    GridHost &grid_;
     bool searching_ = false;
     QString text_;
     bool moving_ = false;
