@@ -12,7 +12,8 @@ if(KALMORA_WERROR)
   target_compile_options(kalmora_warnings INTERFACE -Werror)
 endif()
 # Qt's strictness: no silent conversion between QString and 8-bit text (which code page a
-# text is in is decided where it crosses, core/text and the locale's settings), no
+# text is in is decided where it crosses from the widgets to the plain layers, by the
+# locale: QString::fromLocal8Bit and toLocal8Bit), no
 # narrowing conversion in a signal's connection, and const iterators that stay const.
 target_compile_definitions(kalmora_warnings INTERFACE
   QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_NARROWING_CONVERSIONS_IN_CONNECT

@@ -41,7 +41,7 @@ void RatesWorkflow::writeTyping()
 void RatesWorkflow::saveAndClose()
 {
     writeTyping();
-    rates::saveRates(module_, 0);
+    rates::saveRates(module_, rates::SaveMode::AllOrNothing);
     panel_.hide();
     rates::closeRates(module_);
 }
@@ -51,7 +51,7 @@ void RatesWorkflow::saveBeforePosting()
     writeTyping();
     panel_.hide();
     try {
-        rates::saveRates(module_, -1);
+        rates::saveRates(module_, rates::SaveMode::StoreWhatCan);
     } catch (...) {
         // Not posted: the rates are shown again with what is still pending, so the user can
         // correct them instead of posting with rates that were not stored.

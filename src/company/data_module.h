@@ -77,7 +77,7 @@ public:
 
     data::TDataSource DPuntos; // CPuntos for Pto's list
     data::TDataSource DError;  // CError for the error grid DBGridEh1
-    data::TDataSource DAjuste; // CAjuste's source; no control is bound to it yet
+    data::TDataSource DAjuste; // CAjuste's source: the rates grid and its navigator bar
 };
 
 } // namespace kalmora::company

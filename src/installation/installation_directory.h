@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace kalmora {
+namespace kalmora::installation {
 
 /// A registry value that exists but cannot be used as asked ("Failed to get data for '%s'",
 /// "Invalid data type for '%s'").
@@ -17,10 +17,6 @@ class ERegistryException : public core::Exception
 public:
     using core::Exception::Exception;
 };
-
-} // namespace kalmora
-
-namespace kalmora::installation {
 
 /// The installation directory, up to the first NUL of the value's data; empty when the value
 /// is absent or empty. An expandable string is taken as stored, nothing expanded. When the

@@ -37,10 +37,10 @@ std::string reasons(const std::vector<data::UpdateFailure> &failures)
     return text;
 }
 
-std::string notSavedMessage(int maxErrors, int refused,
+std::string notSavedMessage(SaveMode mode, int refused,
                             const std::vector<data::UpdateFailure> &failures)
 {
-    if (maxErrors == 0)
+    if (mode == SaveMode::AllOrNothing)
         return "No se guardaron las tarifas: " + reasons(failures);
     const std::string changes = refused == 1 ? "1 cambio" : std::to_string(refused) + " cambios";
     return "No se guardaron " + changes +
@@ -78,12 +78,13 @@ void postTypedRate(company::DataModule &module)
         module.CAjuste.checkBrowseMode();
 }
 
-void saveRates(company::DataModule &module, int maxErrors)
+void saveRates(company::DataModule &module, SaveMode mode)
 {
     data::TClientDataSet &rates = module.CAjuste;
-    const int refused = rates.applyUpdates(maxErrors);
+    // applyUpdates' limit of refused rows: none (0) stops at the first, -1 has no limit.
+    const int refused = rates.applyUpdates(mode == SaveMode::AllOrNothing ? 0 : -1);
     if (refused > 0)
-        throw ERatesNotSaved(notSavedMessage(maxErrors, refused, rates.updateFailures()), refused);
+        throw ERatesNotSaved(notSavedMessage(mode, refused, rates.updateFailures()), refused);
     rates.close();
     rates.open();
 }

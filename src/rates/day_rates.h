@@ -38,11 +38,18 @@ void openRates(company::DataModule &module, const core::Date &day);
 /// a text its field refuses raises here. Nothing when `CAjuste` is closed or not editing.
 void postTypedRate(company::DataModule &module);
 
-/// Sends the pending changes of `CAjuste` in one transaction. With `maxErrors` 0 the first
-/// refused change undoes the save; with -1 the others are stored. When every change was
+/// How a save treats the changes that the database refuses.
+enum class SaveMode {
+    /// The first refused change undoes the whole save (F5 with the panel open).
+    AllOrNothing,
+    /// The changes that can be stored are, the refused ones stay pending (F2, before posting).
+    StoreWhatCan,
+};
+
+/// Sends the pending changes of `CAjuste` in one transaction, by `mode`. When every change was
 /// stored, `CAjuste` is fetched again so that it holds the rows as stored (with their keys)
 /// and a later open deletes exactly those. Otherwise raises ERatesNotSaved.
-void saveRates(company::DataModule &module, int maxErrors);
+void saveRates(company::DataModule &module, SaveMode mode);
 
 /// Closes `CAjuste`; whatever is still pending is dropped.
 void closeRates(company::DataModule &module);

@@ -12,7 +12,7 @@
 
 namespace {
 
-using kalmora::ERegistryException;
+using kalmora::installation::ERegistryException;
 using kalmora::installation::diraplicacion;
 using kalmora::test::ScopedEnv;
 using kalmora::test::ScratchDir;

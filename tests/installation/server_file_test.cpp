@@ -184,7 +184,7 @@ TEST(ServerFile, LoadFollowsTheRegistry)
     }
 
     dir.write("hklm.reg", header + "\"Directorio\"=dword:00000001\r\n");
-    EXPECT_THROW(loadServerList(messages), kalmora::ERegistryException);
+    EXPECT_THROW(loadServerList(messages), kalmora::installation::ERegistryException);
 }
 
 } // namespace

@@ -68,13 +68,14 @@ TEST_F(DayRatesTest, OpeningShowsTheThreeDefaultsAndStoresNothing)
 // saved, whether the data set was closed in between (F5) or stayed open (F2).
 TEST_F(DayRatesTest, EverySaveReplacesTheDayWithTheDefaults)
 {
-    for (int maxErrors : {0, -1}) {
+    for (const rates::SaveMode mode :
+         {rates::SaveMode::AllOrNothing, rates::SaveMode::StoreWhatCan}) {
         for (int round = 0; round < 3; ++round) {
             rates::openRates(*dm, kDay);
-            ASSERT_NO_THROW(rates::saveRates(*dm, maxErrors)) << maxErrors << " " << round;
+            ASSERT_NO_THROW(rates::saveRates(*dm, mode)) << int(mode) << " " << round;
             EXPECT_THAT(rows(kDayRates), ::testing::ElementsAreArray(kDefaults))
-                << maxErrors << " " << round;
-            if (maxErrors == 0)
+                << int(mode) << " " << round;
+            if (mode == rates::SaveMode::AllOrNothing)
                 rates::closeRates(*dm);
         }
         EXPECT_EQ(rows(kOtherDays), otherDays);
@@ -96,7 +97,7 @@ TEST_F(DayRatesTest, AnAddedRowIsStoredWithAKeyOfTheDatabase)
     dm->CAjusteAJCI_PORC->setAsString("8");
     dm->CAjusteAJCI_FACTOR->setAsString("0.5");
     rates.append(); // posts the row above; this one stays untouched
-    ASSERT_NO_THROW(rates::saveRates(*dm, 0));
+    ASSERT_NO_THROW(rates::saveRates(*dm, rates::SaveMode::AllOrNothing));
     EXPECT_THAT(rows("select AJCI_FECFIN, AJCI_PORC, AJCI_FACTOR from AJUSTE_CIERRE where "
                      "AJCI_FECINI = DATE '2026-12-10' and AJCI_PORC = 8"),
                 ElementsAre("2026-12-10|8.0000|0.5000"));
@@ -113,7 +114,7 @@ TEST_F(DayRatesTest, ARefusedChangeUndoesTheWholeSaveAndKeepsItPending)
     const std::vector<std::string> before = rows(kDayRates);
 
     try {
-        rates::saveRates(*dm, 0);
+        rates::saveRates(*dm, rates::SaveMode::AllOrNothing);
         FAIL() << "the save went through";
     } catch (const rates::ERatesNotSaved &failure) {
         EXPECT_STREQ(failure.what(), "No se guardaron las tarifas: Record not found or "
@@ -127,7 +128,7 @@ TEST_F(DayRatesTest, ARefusedChangeUndoesTheWholeSaveAndKeepsItPending)
 
     // Put right behind the user's back, the same changes now save.
     run({"update AJUSTE_CIERRE set AJCI_FACTOR = 0.6 where AJCI_ID = 1"});
-    ASSERT_NO_THROW(rates::saveRates(*dm, 0));
+    ASSERT_NO_THROW(rates::saveRates(*dm, rates::SaveMode::AllOrNothing));
     EXPECT_THAT(rows(kDayRates), ::testing::ElementsAreArray(kDefaults));
 }
 
@@ -138,7 +139,7 @@ TEST_F(DayRatesTest, BeforePostingRefusedChangesAreCountedAndKeptPending)
     rates::openRates(*dm, kDay);
     run({"delete from AJUSTE_CIERRE where AJCI_ID in (1, 2)"});
     try {
-        rates::saveRates(*dm, -1);
+        rates::saveRates(*dm, rates::SaveMode::StoreWhatCan);
         FAIL() << "the save went through";
     } catch (const rates::ERatesNotSaved &failure) {
         EXPECT_STREQ(failure.what(), "No se guardaron 2 cambios de las tarifas y no se "
