@@ -60,9 +60,10 @@ void readOptions(const std::vector<std::string> &args, LoginOptions &login,
 {
     bool serverGiven = false;
     // A limit that is not whole seconds, from the environment or an option, is a usage error.
-    const auto seconds = [](const std::string &name, const std::string &text) {
+    const auto seconds = [](const std::string &name, const std::string &text,
+                            int most = std::numeric_limits<int>::max()) {
         try {
-            return posting::waitSeconds(name, text);
+            return posting::waitSeconds(name, text, most);
         } catch (const core::Exception &badLimit) {
             throw UsageError(badLimit.what());
         }
@@ -81,7 +82,9 @@ void readOptions(const std::vector<std::string> &args, LoginOptions &login,
             inlineValue = name.substr(equals + 1);
             name.resize(equals);
         }
+        bool valueRead = false;
         const OptionValue value = [&]() -> std::string {
+            valueRead = true;
             if (inlineValue)
                 return *inlineValue;
             if (i + 1 >= args.size())
@@ -104,10 +107,13 @@ void readOptions(const std::vector<std::string> &args, LoginOptions &login,
         } else if (name == "--connect-timeout") {
             login.limits.connectSeconds = seconds(name, value());
         } else if (name == "--lock-timeout") {
-            login.limits.lockSeconds = seconds(name, value());
+            login.limits.lockSeconds = seconds(name, value(), posting::kMostLockSeconds);
         } else if (!own(name, value)) {
             throw UsageError("argumento desconocido: " + args[i]);
         }
+        // A flag takes no value: "--all-points=false" must not post every point.
+        if (inlineValue && !valueRead)
+            throw UsageError("la opción " + name + " no lleva valor: " + args[i]);
     }
     if (login.help)
         return;
@@ -236,7 +242,8 @@ std::string postHelp()
            "  --connect-timeout S segundos que se espera a conectar con la base de datos\n"
            "                      (por omisión 10, o KALMORA_CONNECT_TIMEOUT)\n"
            "  --lock-timeout S    segundos que se espera por filas que otra estación tiene\n"
-           "                      ocupadas (por omisión 30, o KALMORA_LOCK_TIMEOUT)\n"
+           "                      ocupadas, de 1 a 32767 (por omisión 30, o\n"
+           "                      KALMORA_LOCK_TIMEOUT)\n"
            "  --help              muestra esta ayuda\n"
            "\n"
            "La contraseña se toma de la variable de entorno KALMORA_PASSWORD o, sin ella, se\n"
