@@ -2,6 +2,7 @@
 #include "posting/connect_step.h"
 
 #include "core/errors.h"
+#include "core/terminal_text.h"
 #include "company/data_module.h"
 
 #include <charconv>
@@ -41,7 +42,7 @@ std::optional<std::string> companyCodeProblem(const std::string &company)
 {
     for (const char *reach : {"/", "\\", "..", ":"})
         if (company.find(reach) != std::string::npos)
-            return "El código de compañía «" + company +
+            return "El código de compañía «" + core::terminalText(company) +
                    "» no es válido: no puede contener «/», «\\», «..» ni «:».";
     return std::nullopt;
 }
@@ -61,10 +62,10 @@ int waitSeconds(const std::string &name, std::string_view text, int most)
     if (text.empty() || end != text.data() + text.size() ||
         (error != std::errc() && error != std::errc::result_out_of_range) ||
         (error == std::errc() && number < 1))
-        throw core::Exception(name + " \"" + std::string(text) +
+        throw core::Exception(name + " \"" + core::terminalText(text) +
                               "\" no es un número entero de segundos mayor que 0");
     if (error == std::errc::result_out_of_range || number > most)
-        throw core::Exception(name + " \"" + std::string(text) +
+        throw core::Exception(name + " \"" + core::terminalText(text) +
                               "\" está fuera del rango: de 1 a " + std::to_string(most) +
                               " segundos");
     return number;

@@ -61,8 +61,8 @@ struct WaitLimits
 inline constexpr int kMostLockSeconds = 32767;
 
 /// A limit as written: whole seconds, from 1 to `most`; anything else is a failure whose
-/// text names the option or variable `name` that held it (and the range, when it is a
-/// whole number beyond it).
+/// text names the option or variable `name` that held it, repeats `text` escaped
+/// (core/terminal_text.h), and gives the range when it is a whole number beyond it.
 int waitSeconds(const std::string &name, std::string_view text,
                 int most = std::numeric_limits<int>::max());
 
@@ -76,7 +76,8 @@ std::string companyDatabase(const std::string &server, const std::string &compan
 
 /// Why `company` cannot be a company code, or nullopt when it can: a code names one folder
 /// under the server's datos/, so "/", "\", ".." and ":" (which would reach another folder,
-/// drive or server) are refused. The text is what the user is told.
+/// drive or server) are refused. The text is what the user is told, the code in it escaped
+/// (core/terminal_text.h) as every text that repeats what was typed.
 std::optional<std::string> companyCodeProblem(const std::string &company);
 
 /// The system date, without a time of day.

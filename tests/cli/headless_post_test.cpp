@@ -93,7 +93,8 @@ TEST_F(HeadlessPostTest, EachOutcomeHasItsMessageAndExitStatus)
 }
 
 // Guards against a failure that exits like an outcome or is printed otherwise than the
-// error box shows it (the driver's message with its full stop added).
+// error box shows it (the driver's message with its full stop added, each of its lines on a
+// line of its own).
 TEST_F(HeadlessPostTest, AFailureGoesToStandardErrorWithStatus3)
 {
     const std::string missing = company_->serverEntry() + "/datos/NOPE/kalmora.fdb";
@@ -114,7 +115,9 @@ TEST_F(HeadlessPostTest, AFailureGoesToStandardErrorWithStatus3)
                                        "--user", "SYSDBA", "--point", "Almacén Principal"});
     EXPECT_EQ(result.exitCode, 3);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, message + ".\n");
+    const std::size_t crlf = message.find("\r\n");
+    ASSERT_NE(crlf, std::string::npos) << message;
+    EXPECT_EQ(result.err, message.replace(crlf, 2, "\n") + ".\n");
 }
 
 // Guards against a command line that posts something it was not clearly asked to: each
