@@ -182,6 +182,45 @@ TEST_F(ReportTextTest, PostAndReverseEscapeEveryTextTheyPrint)
     EXPECT_THAT(reversed.out, HasSubstr("\tCaja\\x0dx\n"));
 }
 
+// Guards against a usage error that repeats what was typed raw on standard error, whichever
+// option, variable or command it came from.
+TEST_F(ReportTextTest, UsageErrorsRepeatWhatWasTypedEscaped)
+{
+    const std::string typed = "\x1b[2J";
+    struct Case
+    {
+        std::string command;
+        std::vector<std::string> args;
+        const char *variable = nullptr;
+    };
+    const Case cases[] = {
+        {"post", {"--point-id", "4" + typed}},
+        {"post", {"--point-id", "4", "--date", typed}},
+        {"post", {"--all-points", "--format", typed}},
+        {"post", {"--all-points", "--lock-timeout", typed}},
+        {"post", {"--all-points", "--bogus" + typed}},
+        {"post", {"--all-points=" + typed}},
+        {"post", {"--all-points"}, "KALMORA_CONNECT_TIMEOUT"},
+        {"reverse", {"--voucher", typed}},
+        {"status", {"--from", day_, "--to", day_, "--format", typed}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command + " " + ::testing::PrintToString(c.args));
+        std::optional<ScopedEnv> variable;
+        if (c.variable)
+            variable.emplace(c.variable, typed);
+        const ProgramResult result = run(c.command, c.args);
+        EXPECT_EQ(result.exitCode, 64);
+        EXPECT_THAT(result.err, HasSubstr("\\x1b[2J"));
+    }
+    const ProgramResult company =
+        runProgram({KALMORA_PROGRAM, "post", "--server", company_->serverEntry(), "--company",
+                    "a/" + typed, "--user", "SYSDBA", "--all-points"});
+    EXPECT_EQ(company.exitCode, 64);
+    EXPECT_THAT(company.err, HasSubstr("«a/\\x1b[2J»"));
+    EXPECT_THAT(rawControls(company.err), IsEmpty());
+}
+
 // Guards against the status text writing control bytes raw (only a line feed was handled),
 // and a CSV whose names a spreadsheet reads otherwise than stored: a quote left unquoted, or a
 // name taken as a formula ("=HYPERLINK(...)", "@SUM(...)").
