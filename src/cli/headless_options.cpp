@@ -124,8 +124,10 @@ void readOptions(const std::vector<std::string> &args, LoginOptions &login,
         throw UsageError("falta --server");
     if (login.company.empty())
         throw UsageError("falta --company");
-    if (const std::optional<std::string> problem = posting::companyCodeProblem(login.company))
-        throw UsageError(*problem);
+    // The message repeats the code: escaped, as every usage error repeats what was typed. The
+    // escaped code keeps the characters refused ("\\" still holds "\"), so it is refused too.
+    if (posting::companyCodeProblem(login.company))
+        throw UsageError(posting::companyCodeProblem(core::terminalText(login.company)).value());
     if (login.user.empty())
         throw UsageError("falta --user");
 }

@@ -42,7 +42,7 @@ std::optional<std::string> companyCodeProblem(const std::string &company)
 {
     for (const char *reach : {"/", "\\", "..", ":"})
         if (company.find(reach) != std::string::npos)
-            return "El código de compañía «" + core::terminalText(company) +
+            return "El código de compañía «" + company +
                    "» no es válido: no puede contener «/», «\\», «..» ni «:».";
     return std::nullopt;
 }

@@ -76,8 +76,7 @@ std::string companyDatabase(const std::string &server, const std::string &compan
 
 /// Why `company` cannot be a company code, or nullopt when it can: a code names one folder
 /// under the server's datos/, so "/", "\", ".." and ":" (which would reach another folder,
-/// drive or server) are refused. The text is what the user is told, the code in it escaped
-/// (core/terminal_text.h) as every text that repeats what was typed.
+/// drive or server) are refused. The text is what the user is told.
 std::optional<std::string> companyCodeProblem(const std::string &company);
 
 /// The system date, without a time of day.
