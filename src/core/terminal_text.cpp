@@ -36,13 +36,14 @@ std::string terminalText(std::string_view text)
             ++i;
             continue;
         }
-        if (c.code == '\\')
+        if (c.code == '\\') {
             out += "\\\\";
-        else if (unsafe(c.code)) {
+        } else if (unsafe(c.code)) {
             out += "\\u";
             appendHex(out, unsigned(c.code), 4);
-        } else
+        } else {
             out.append(text.substr(i, c.length));
+        }
         i += c.length;
     }
     return out;

@@ -56,8 +56,8 @@ struct WaitLimits
     int lockSeconds = 30;    // each statement meeting rows another transaction holds
 };
 
-/// The longest lock limit the engine takes (a transaction's lock time-out is 16 bits): a
-/// longer one would fail every transaction.
+/// The longest lock limit the engine takes: it refuses every transaction whose lock time-out
+/// is longer.
 inline constexpr int kMostLockSeconds = 32767;
 
 /// A limit as written: whole seconds, from 1 to `most`; anything else is a failure whose
