@@ -3,6 +3,7 @@
 
 #include "core/date_format.h"
 #include "core/errors.h"
+#include "core/terminal_text.h"
 #include "platform/date_locale.h"
 #include "platform/stop_signals.h"
 #include "cli/headless_options.h"
@@ -19,7 +20,7 @@ namespace {
 
 void printFailure(const std::string &message)
 {
-    std::cerr << core::errorBoxText(message) << std::endl;
+    std::cerr << core::terminalLines(core::errorBoxText(message)) << std::endl;
 }
 
 constexpr int kExitLimitSeconds = 5;

@@ -3,6 +3,7 @@
 
 #include "core/day_range.h"
 #include "core/errors.h"
+#include "core/terminal_text.h"
 #include "posting/connect_step.h"
 
 #include <algorithm>
@@ -45,9 +46,10 @@ std::int64_t pointKey(const std::string &text)
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || end != text.data() + text.size() ||
         (error != std::errc() && error != std::errc::result_out_of_range))
-        throw UsageError("--point-id \"" + text + "\" no es un número entero");
+        throw UsageError("--point-id " + quotedInput(text) + " no es un número entero");
     if (error == std::errc::result_out_of_range)
-        throw UsageError("--point-id \"" + text + "\" está fuera del rango de PTVT_ID, de " +
+        throw UsageError("--point-id " + quotedInput(text) +
+                         " está fuera del rango de PTVT_ID, de " +
                          std::to_string(std::numeric_limits<std::int32_t>::min()) + " a " +
                          std::to_string(std::numeric_limits<std::int32_t>::max()));
     return value;
@@ -60,9 +62,10 @@ void readOptions(const std::vector<std::string> &args, LoginOptions &login,
 {
     bool serverGiven = false;
     // A limit that is not whole seconds, from the environment or an option, is a usage error.
-    const auto seconds = [](const std::string &name, const std::string &text) {
+    const auto seconds = [](const std::string &name, const std::string &text,
+                            int most = std::numeric_limits<int>::max()) {
         try {
-            return posting::waitSeconds(name, text);
+            return posting::waitSeconds(name, text, most);
         } catch (const core::Exception &badLimit) {
             throw UsageError(badLimit.what());
         }
@@ -81,16 +84,18 @@ void readOptions(const std::vector<std::string> &args, LoginOptions &login,
             inlineValue = name.substr(equals + 1);
             name.resize(equals);
         }
+        bool valueRead = false;
         const OptionValue value = [&]() -> std::string {
+            valueRead = true;
             if (inlineValue)
                 return *inlineValue;
             if (i + 1 >= args.size())
-                throw UsageError("falta el valor de " + name);
+                throw UsageError("falta el valor de " + core::terminalText(name));
             return args[++i];
         };
         // Given twice, an option says two things; taking the last would hide the first.
         if (std::find(given.begin(), given.end(), name) != given.end())
-            throw UsageError("la opción " + name + " está repetida");
+            throw UsageError("la opción " + core::terminalText(name) + " está repetida");
         given.push_back(name);
         if (name == "--help" || name == "-h") {
             login.help = true;
@@ -104,10 +109,14 @@ void readOptions(const std::vector<std::string> &args, LoginOptions &login,
         } else if (name == "--connect-timeout") {
             login.limits.connectSeconds = seconds(name, value());
         } else if (name == "--lock-timeout") {
-            login.limits.lockSeconds = seconds(name, value());
+            login.limits.lockSeconds = seconds(name, value(), posting::kMostLockSeconds);
         } else if (!own(name, value)) {
-            throw UsageError("argumento desconocido: " + args[i]);
+            throw UsageError("argumento desconocido: " + core::terminalText(args[i]));
         }
+        // A flag takes no value: "--all-points=false" must not post every point.
+        if (inlineValue && !valueRead)
+            throw UsageError("la opción " + core::terminalText(name) +
+                             " no lleva valor: " + core::terminalText(args[i]));
     }
     if (login.help)
         return;
@@ -115,8 +124,10 @@ void readOptions(const std::vector<std::string> &args, LoginOptions &login,
         throw UsageError("falta --server");
     if (login.company.empty())
         throw UsageError("falta --company");
-    if (const std::optional<std::string> problem = posting::companyCodeProblem(login.company))
-        throw UsageError(*problem);
+    // The message repeats the code: escaped, as every usage error repeats what was typed. The
+    // escaped code keeps the characters refused ("\\" still holds "\"), so it is refused too.
+    if (posting::companyCodeProblem(login.company))
+        throw UsageError(posting::companyCodeProblem(core::terminalText(login.company)).value());
     if (login.user.empty())
         throw UsageError("falta --user");
 }
@@ -144,7 +155,7 @@ PostOptions parsePostOptions(const std::vector<std::string> &args)
             else if (format == "json")
                 options.format = PostFormat::Json;
             else
-                throw UsageError("--format \"" + format + "\": text o json");
+                throw UsageError("--format " + quotedInput(format) + ": text o json");
         } else if (name == "--point") {
             options.point = value();
         } else if (name == "--point-id") {
@@ -178,9 +189,14 @@ core::Date dayOptionValue(const std::string &text)
 {
     const std::optional<core::Date> day = isoDay(text);
     if (!day)
-        throw UsageError("la fecha \"" + text +
-                         "\" no es un día válido AAAA-MM-DD, del 0001-01-01 al 9999-12-31");
+        throw UsageError("la fecha " + quotedInput(text) +
+                         " no es un día válido AAAA-MM-DD, del 0001-01-01 al 9999-12-31");
     return *day;
+}
+
+std::string quotedInput(std::string_view text)
+{
+    return "\"" + core::terminalText(text) + "\"";
 }
 
 std::int64_t pointIdOptionValue(const std::string &text)
@@ -236,7 +252,8 @@ std::string postHelp()
            "  --connect-timeout S segundos que se espera a conectar con la base de datos\n"
            "                      (por omisión 10, o KALMORA_CONNECT_TIMEOUT)\n"
            "  --lock-timeout S    segundos que se espera por filas que otra estación tiene\n"
-           "                      ocupadas (por omisión 30, o KALMORA_LOCK_TIMEOUT)\n"
+           "                      ocupadas, de 1 a 32767 (por omisión 30, o\n"
+           "                      KALMORA_LOCK_TIMEOUT)\n"
            "  --help              muestra esta ayuda\n"
            "\n"
            "La contraseña se toma de la variable de entorno KALMORA_PASSWORD o, sin ella, se\n"

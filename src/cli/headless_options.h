@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kalmora::cli {
@@ -44,12 +45,17 @@ struct PostOptions
 /// otherwise post thousands of days).
 inline constexpr int kMaxPostDays = 366;
 
-/// A command line that cannot be run; what() says why, in one line.
+/// A command line that cannot be run; what() says why, in one line, with what was typed
+/// escaped (quotedInput): it goes to the terminal as it is.
 class UsageError : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
 };
+
+/// What was typed, or a name read, as a usage error repeats it: between double quotes and
+/// escaped for the terminal (core/terminal_text.h), so that nothing typed drives it.
+std::string quotedInput(std::string_view text);
 
 /// What every command that logs in is told: where, which company, as whom.
 struct LoginOptions

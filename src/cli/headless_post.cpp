@@ -3,6 +3,7 @@
 
 #include "core/day_range.h"
 #include "core/errors.h"
+#include "core/terminal_text.h"
 #include "company/data_module.h"
 #include "cli/headless_command.h"
 #include "cli/headless_options.h"
@@ -23,11 +24,12 @@ namespace {
 
 const char *const kProgram = "contabiliza-pos post: ";
 
-/// The error rows one a line, the columns separated by tabs.
+/// The error rows one a line, the columns separated by tabs, each escaped for the terminal.
 void printErrorList(const std::vector<posting::ErrorRow> &errors, std::ostream &out)
 {
     for (const posting::ErrorRow &row : errors)
-        out << row.description << '\t' << row.value << '\t' << row.interface << '\n';
+        out << core::terminalText(row.description) << '\t' << core::terminalText(row.value) << '\t'
+            << core::terminalText(row.interface) << '\n';
     out.flush();
 }
 

@@ -25,8 +25,8 @@ std::int64_t voucherKey(const std::string &text)
     std::int32_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || end != text.data() + text.size() || error != std::errc() || value <= 0)
-        throw UsageError("--voucher \"" + text +
-                         "\" no es el número interno de un comprobante (COMP_ID, un entero "
+        throw UsageError("--voucher " + quotedInput(text) +
+                         " no es el número interno de un comprobante (COMP_ID, un entero "
                          "positivo)");
     return value;
 }

@@ -76,7 +76,7 @@ StatusOptions parseStatusOptions(const std::vector<std::string> &args)
             else if (format == "csv")
                 options.format = StatusFormat::Csv;
             else
-                throw UsageError("--format \"" + format + "\": text, json o csv");
+                throw UsageError("--format " + quotedInput(format) + ": text, json o csv");
         } else {
             return false;
         }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "cli/headless_terminal.h"
 
+#include "core/terminal_text.h"
+
 #include <csignal>
 #include <iostream>
 #include <iterator>
@@ -90,21 +92,12 @@ TerminalWindow::TerminalWindow(std::ostream &out, std::ostream &status, bool sho
 void TerminalWindow::showBusy(const std::string &caption)
 {
     if (showStatus_)
-        status_ << caption << std::endl;
+        status_ << core::terminalText(caption) << std::endl;
 }
 
 void TerminalWindow::showMessage(const std::string &text)
 {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r') {
-            out_ << '\n';
-            if (i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        } else {
-            out_ << text[i];
-        }
-    }
-    out_ << std::endl;
+    out_ << core::terminalLines(text) << std::endl;
 }
 
 void endPromptForSignal()

@@ -21,7 +21,8 @@ class TerminalWindow final : public posting::BusyPanel,
                              public core::MessageSink
 {
 public:
-    /// Messages go to `out`; busy captions to `status` when `showStatus` (a terminal).
+    /// Messages go to `out`; busy captions to `status` when `showStatus` (a terminal); both
+    /// escaped for the terminal.
     TerminalWindow(std::ostream &out, std::ostream &status, bool showStatus);
 
     void showBusy(const std::string &caption) override;
@@ -38,7 +39,7 @@ public:
     void enableErrorGrid() override {}
 
     /// Each line of `text` on its own line: a carriage return, a line feed or both start a
-    /// new line, as in the plain message dialog.
+    /// new line, as in the plain message dialog; each line escaped (core/terminal_text.h).
     void showMessage(const std::string &text) override;
 
     void chooseDay(const core::Date &day) { day_ = day; }

@@ -1,47 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "cli/json_text.h"
 
+#include "core/utf8.h"
+
 #include <cstdio>
 
 namespace kalmora::cli {
-
-namespace {
-
-/// The length of the valid UTF-8 sequence at the start of `text`, or 0 when it is not one
-/// (a stray continuation byte, a sequence cut short, an overlong form, a surrogate or a
-/// code point beyond U+10FFFF).
-std::size_t utf8Sequence(std::string_view text)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF; // the allowed range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0; // overlong
-        if (lead == 0xED)
-            high = 0x9F; // surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90; // overlong
-        if (lead == 0xF4)
-            high = 0x8F; // beyond U+10FFFF
-    } else {
-        return 0;
-    }
-    if (text.size() < length || byte(1) < low || byte(1) > high)
-        return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if (byte(i) < 0x80 || byte(i) > 0xBF)
-            return 0;
-    return length;
-}
-
-} // namespace
 
 std::string jsonString(std::string_view text)
 {
@@ -49,7 +13,7 @@ std::string jsonString(std::string_view text)
     for (std::size_t i = 0; i < text.size();) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
-            const std::size_t length = utf8Sequence(text.substr(i));
+            const std::size_t length = core::utf8Char(text.substr(i)).length;
             if (length == 0) {
                 out += "\\ufffd";
                 ++i;

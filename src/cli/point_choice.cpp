@@ -8,15 +8,6 @@
 
 namespace kalmora::cli {
 
-namespace {
-
-std::string quoted(const std::string &name)
-{
-    return "\"" + name + "\"";
-}
-
-} // namespace
-
 std::int64_t chosenPoint(company::DataModule &module, const std::optional<std::string> &point,
                          const std::optional<std::int64_t> &pointId)
 {
@@ -27,7 +18,7 @@ std::int64_t chosenPoint(company::DataModule &module, const std::optional<std::s
         const std::string name = module.CPuntosPTVT_NOM->asString();
         if (point && *point != name)
             throw UsageError("el punto de venta " + std::to_string(*pointId) + " se llama " +
-                             quoted(name) + ", no " + quoted(*point));
+                             quotedInput(name) + ", no " + quotedInput(*point));
         return *pointId;
     }
 
@@ -37,18 +28,18 @@ std::int64_t chosenPoint(company::DataModule &module, const std::optional<std::s
         const std::string name = module.CPuntosPTVT_NOM->asString();
         if (name == *point)
             matches.push_back(module.CPuntosPTVT_ID->asInteger());
-        known += (known.empty() ? "" : ", ") + quoted(name) + " (" +
+        known += (known.empty() ? "" : ", ") + quotedInput(name) + " (" +
                  module.CPuntosPTVT_ID->asString() + ")";
     }
     if (matches.empty())
-        throw UsageError("no hay un punto de venta llamado " + quoted(*point) +
+        throw UsageError("no hay un punto de venta llamado " + quotedInput(*point) +
                          "; los puntos de venta son: " + known);
     if (matches.size() > 1) {
         std::string ids;
         for (const std::int64_t id : matches)
             ids += (ids.empty() ? "" : ", ") + std::to_string(id);
-        throw UsageError("hay varios puntos de venta llamados " + quoted(*point) + " (PTVT_ID " +
-                         ids + "); elija uno con --point-id");
+        throw UsageError("hay varios puntos de venta llamados " + quotedInput(*point) +
+                         " (PTVT_ID " + ids + "); elija uno con --point-id");
     }
     return matches.front();
 }

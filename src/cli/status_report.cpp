@@ -2,6 +2,7 @@
 #include "cli/status_report.h"
 
 #include "core/date_format.h"
+#include "core/terminal_text.h"
 #include "cli/json_text.h"
 
 #include <algorithm>
@@ -60,17 +61,6 @@ const char *label(DayState state)
     return "sin ventas";
 }
 
-/// `text` on one line: a control character is a space, so that no name splits a line or
-/// drives the terminal.
-std::string oneLine(std::string_view text)
-{
-    std::string line(text);
-    for (char &c : line)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            c = ' ';
-    return line;
-}
-
 /// The columns `text` takes on a terminal: one for each character (UTF-8 continuation
 /// bytes take none).
 std::size_t columns(std::string_view text)
@@ -82,12 +72,12 @@ std::size_t columns(std::string_view text)
 
 std::string pointLabel(const posting::StatusPoint &point)
 {
-    return oneLine(point.name) + " (" + std::to_string(point.id) + ")";
+    return core::terminalText(point.name) + " (" + std::to_string(point.id) + ")";
 }
 
 std::string dayPointLabel(const DayStatus &entry)
 {
-    return core::isoDateText(entry.day) + " " + oneLine(entry.pointName) + " (" +
+    return core::isoDateText(entry.day) + " " + core::terminalText(entry.pointName) + " (" +
            std::to_string(entry.point) + ")";
 }
 
@@ -111,12 +101,16 @@ std::string jsonOptional(const std::optional<std::int64_t> &value)
 }
 
 /// `field` as a CSV field: quoted when it holds a comma, a quote or a line break, each
-/// quote doubled.
+/// quote doubled. A text that a spreadsheet would take as a formula (it starts with "=",
+/// "+", "-", "@", a tab or a carriage return: a point named "=HYPERLINK(...)") starts with a
+/// "'" and is quoted, so that it is read as text.
 std::string csvField(std::string_view field)
 {
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos)
+    const bool formula =
+        !field.empty() && std::string_view("=+-@\t\r").find(field[0]) != std::string_view::npos;
+    if (!formula && field.find_first_of(",\"\r\n") == std::string_view::npos)
         return std::string(field);
-    std::string quoted = "\"";
+    std::string quoted = formula ? "\"'" : "\"";
     for (const char c : field) {
         if (c == '"')
             quoted += '"';
@@ -239,7 +233,7 @@ void printStatusText(const MonthStatus &status, bool utf8, std::ostream &out)
         for (const posting::VoucherStatus &voucher : entry.vouchers)
             out << "; " << voucherText(voucher);
         for (const std::string &problem : entry.problems)
-            out << "; " << problem;
+            out << "; " << core::terminalText(problem);
         out << '\n';
     }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "cli/voucher_listing.h"
 
+#include "core/terminal_text.h"
 #include "data/client_data_set.h"
 
 #include <ostream>
@@ -61,12 +62,12 @@ void printVoucher(const VoucherListing &voucher, bool stored, std::ostream &out)
 {
     if (stored && voucher.number)
         out << "Comprobante " << voucher.id << ", número " << *voucher.number << ": ";
-    out << voucher.detail << " (punto de venta " << voucher.point << ", " << voucher.invoices
-        << " facturas)\n"
+    out << core::terminalText(voucher.detail) << " (punto de venta "
+        << core::terminalText(voucher.point) << ", " << voucher.invoices << " facturas)\n"
         << "Cuenta\tTasa\tDébito\tCrédito\tDetalle\n";
     for (const VoucherLine &line : voucher.lines)
-        out << line.account << '\t' << line.rate << '\t' << line.debit << '\t' << line.credit
-            << '\t' << line.detail << '\n';
+        out << core::terminalText(line.account) << '\t' << core::terminalText(line.rate) << '\t'
+            << line.debit << '\t' << line.credit << '\t' << core::terminalText(line.detail) << '\n';
     out << "Totales\t\t" << voucher.debits << '\t' << voucher.credits << '\n';
     out.flush();
 }

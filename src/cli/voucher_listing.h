@@ -45,7 +45,8 @@ struct VoucherListing
 /// `lookup`, which is left closed; nullopt when there is none.
 std::optional<VoucherListing> readVoucher(data::TClientDataSet &lookup, std::int64_t voucher);
 
-/// Prints `voucher` one line per voucher line, the columns separated by tabs. A `stored`
+/// Prints `voucher` one line per voucher line, the columns separated by tabs, its texts
+/// escaped for the terminal (core/terminal_text.h). A `stored`
 /// voucher's heading starts with its COMP_ID and number; a preview's does not, as neither
 /// stays.
 void printVoucher(const VoucherListing &voucher, bool stored, std::ostream &out);

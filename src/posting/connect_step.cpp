@@ -2,6 +2,7 @@
 #include "posting/connect_step.h"
 
 #include "core/errors.h"
+#include "core/terminal_text.h"
 #include "company/data_module.h"
 
 #include <charconv>
@@ -54,25 +55,32 @@ core::Date today()
     return core::Date{local->tm_year + 1900, local->tm_mon + 1, local->tm_mday};
 }
 
-int waitSeconds(const std::string &name, std::string_view text)
+int waitSeconds(const std::string &name, std::string_view text, int most)
 {
     int number = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || number < 1)
-        throw core::Exception(name + " \"" + std::string(text) +
+    if (text.empty() || end != text.data() + text.size() ||
+        (error != std::errc() && error != std::errc::result_out_of_range) ||
+        (error == std::errc() && number < 1))
+        throw core::Exception(name + " \"" + core::terminalText(text) +
                               "\" no es un número entero de segundos mayor que 0");
+    if (error == std::errc::result_out_of_range || number > most)
+        throw core::Exception(name + " \"" + core::terminalText(text) +
+                              "\" está fuera del rango: de 1 a " + std::to_string(most) +
+                              " segundos");
     return number;
 }
 
 WaitLimits waitLimitsFromEnvironment()
 {
     WaitLimits limits;
-    const auto read = [](const char *name, int &seconds) {
+    const auto read = [](const char *name, int &seconds,
+                         int most = std::numeric_limits<int>::max()) {
         if (const char *text = std::getenv(name))
-            seconds = waitSeconds(name, text);
+            seconds = waitSeconds(name, text, most);
     };
     read("KALMORA_CONNECT_TIMEOUT", limits.connectSeconds);
-    read("KALMORA_LOCK_TIMEOUT", limits.lockSeconds);
+    read("KALMORA_LOCK_TIMEOUT", limits.lockSeconds, kMostLockSeconds);
     return limits;
 }
 

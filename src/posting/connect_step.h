@@ -13,6 +13,7 @@
 #include "data/wait_cursor.h"
 #include "posting/busy_panel.h"
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,13 +56,19 @@ struct WaitLimits
     int lockSeconds = 30;    // each statement meeting rows another transaction holds
 };
 
-/// A limit as written: whole seconds, at least 1; anything else is a failure whose text names
-/// the option or variable `name` that held it.
-int waitSeconds(const std::string &name, std::string_view text);
+/// The longest lock limit the engine takes: it refuses every transaction whose lock time-out
+/// is longer.
+inline constexpr int kMostLockSeconds = 32767;
+
+/// A limit as written: whole seconds, from 1 to `most`; anything else is a failure whose
+/// text names the option or variable `name` that held it, repeats `text` escaped
+/// (core/terminal_text.h), and gives the range when it is a whole number beyond it.
+int waitSeconds(const std::string &name, std::string_view text,
+                int most = std::numeric_limits<int>::max());
 
 /// The limits, changed by KALMORA_CONNECT_TIMEOUT and KALMORA_LOCK_TIMEOUT (whole seconds,
-/// at least 1) where those are set; a value that is not such a number is a failure that
-/// names the variable.
+/// at least 1; the lock limit at most kMostLockSeconds) where those are set; a value that is
+/// not such a number is a failure that names the variable.
 WaitLimits waitLimitsFromEnvironment();
 
 /// The database path of a company: the server text, "/datos/", the code, "/kalmora.fdb".

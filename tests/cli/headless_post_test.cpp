@@ -93,7 +93,8 @@ TEST_F(HeadlessPostTest, EachOutcomeHasItsMessageAndExitStatus)
 }
 
 // Guards against a failure that exits like an outcome or is printed otherwise than the
-// error box shows it (the driver's message with its full stop added).
+// error box shows it (the driver's message with its full stop added, each of its lines on a
+// line of its own).
 TEST_F(HeadlessPostTest, AFailureGoesToStandardErrorWithStatus3)
 {
     const std::string missing = company_->serverEntry() + "/datos/NOPE/kalmora.fdb";
@@ -114,7 +115,9 @@ TEST_F(HeadlessPostTest, AFailureGoesToStandardErrorWithStatus3)
                                        "--user", "SYSDBA", "--point", "Almacén Principal"});
     EXPECT_EQ(result.exitCode, 3);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, message + ".\n");
+    const std::size_t crlf = message.find("\r\n");
+    ASSERT_NE(crlf, std::string::npos) << message;
+    EXPECT_EQ(result.err, message.replace(crlf, 2, "\n") + ".\n");
 }
 
 // Guards against a command line that posts something it was not clearly asked to: each
@@ -168,6 +171,15 @@ TEST_F(HeadlessPostTest, UsageErrorsPostNothingAndThePointIdSettlesAName)
         {company({"--all-points", "--from", "2025-03-01", "--to", "2026-03-02"}),
          "van 367 días; como máximo 366"},
         {company({"--all-points", "--format", "xml"}), "--format \"xml\": text o json"},
+        // A flag takes no value: none of these may post, preview or help.
+        {company({"--all-points=false"}), "--all-points no lleva valor"},
+        {company({"--point", "Kiosco Norte", "--preview=no"}), "--preview no lleva valor"},
+        {company({"--help=no"}), "--help no lleva valor"},
+        // The engine takes a lock limit of 32767 seconds at most.
+        {company({"--point", "Kiosco Norte", "--lock-timeout", "32768"}),
+         "--lock-timeout \"32768\" está fuera del rango: de 1 a 32767 segundos"},
+        {company({"--point", "Kiosco Norte", "--lock-timeout=99999999999"}),
+         "fuera del rango: de 1 a 32767"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.says);
@@ -183,10 +195,18 @@ TEST_F(HeadlessPostTest, UsageErrorsPostNothingAndThePointIdSettlesAName)
         EXPECT_EQ(result.exitCode, 64);
         EXPECT_THAT(result.err, HasSubstr("KALMORA_PASSWORD"));
     }
+    {
+        ScopedEnv lockLimit("KALMORA_LOCK_TIMEOUT", "32768");
+        const ProgramResult result = post(company({"--point", "Kiosco Norte"}));
+        EXPECT_EQ(result.exitCode, 64);
+        EXPECT_THAT(result.err,
+                    HasSubstr("KALMORA_LOCK_TIMEOUT \"32768\" está fuera del rango: de 1 a 32767"));
+    }
     EXPECT_EQ(value("select count(*) from comprobantes"), "0");
 
-    const ProgramResult chosen =
-        post(company({"--date", oldestDay_, "--point", "Almacén Principal", "--point-id", "2"}));
+    // The longest lock limit is one the engine takes.
+    const ProgramResult chosen = post(company({"--date", oldestDay_, "--point", "Almacén Principal",
+                                               "--point-id", "2", "--lock-timeout", "32767"}));
     EXPECT_EQ(chosen.exitCode, 0);
     EXPECT_EQ(value("select min(ptvt_id) || min(pref_pre) from comprobantes"), "2TDA");
 }

@@ -169,7 +169,7 @@ TEST_F(PostEachTest, AFailingPointDoesNotStopTheOthersAndAPreviewStoresNothing)
                             "SET TERM ; ^");
     // A name that would split a line and recolour the terminal.
     company_->sql().execute("update punto_venta set ptvt_nom = 'Kiosco' || ascii_char(10) || "
-                            "ascii_char(27) || '[31mNorte' where ptvt_id = 3");
+                            "ascii_char(27) || '[31mNorte' || ascii_char(127) where ptvt_id = 3");
 
     const ProgramResult preview = post({"--all-points", "--date", days_[1], "--preview"});
     EXPECT_EQ(preview.exitCode, 3);
@@ -180,7 +180,8 @@ TEST_F(PostEachTest, AFailingPointDoesNotStopTheOthersAndAPreviewStoresNothing)
     EXPECT_EQ(previewLines[0], days_[1] + " Almacén Principal (1): Vista previa: se generaría "
                                           "este comprobante; no se guardó nada.");
     EXPECT_THAT(preview.out, HasSubstr(days_[1] + " Tienda D'Angelo (2): falla: "));
-    EXPECT_THAT(preview.out, HasSubstr(days_[1] + " Kiosco \\x1b[31mNorte (3): Vista previa"));
+    EXPECT_THAT(preview.out,
+                HasSubstr(days_[1] + " Kiosco\\x0a\\x1b[31mNorte\\x7f (3): Vista previa"));
     EXPECT_THAT(preview.out, HasSubstr(days_[1] + " Feria Artesanal (4): " + kErrorsMessage));
 
     const ProgramResult result = post({"--all-points", "--from", days_[0], "--to", days_[1]});
@@ -190,7 +191,7 @@ TEST_F(PostEachTest, AFailingPointDoesNotStopTheOthersAndAPreviewStoresNothing)
         SCOPED_TRACE(day);
         EXPECT_THAT(result.out, HasSubstr(day + " Tienda D'Angelo (2): falla: "));
         EXPECT_THAT(result.out, HasSubstr("Punto 2 cerrado"));
-        EXPECT_THAT(result.out, HasSubstr(day + " Kiosco \\x1b[31mNorte (3): Comprobante "
+        EXPECT_THAT(result.out, HasSubstr(day + " Kiosco\\x0a\\x1b[31mNorte\\x7f (3): Comprobante "
                                                 "contable correctamente generado."));
         EXPECT_THAT(result.out, HasSubstr(day + " Feria Artesanal (4): " + kErrorsMessage));
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // db/make-company: the demo company that the program, its tests and the demo run on.
 
+#include "platform/scratch_dir.h"
 #include "db/posting_call.h"
 #include "support/company_database.h"
 #include "support/run_program.h"
@@ -102,6 +103,31 @@ TEST(DemoCompany, TakesTheDateOrderFromTheLocaleByDefault)
                   .value("select conf_valor from configuracion where conf_propiedad = "
                          "'ORDEN DE LA FECHA CORTA'"),
               "MDY"); // the C locale writes %m/%d/%y
+}
+
+// Guards against demo texts that depend on the caller's locale: made under the C locale, the
+// names lost their accents ("Almacn Principal"), and the damaged template, cached, then
+// spread to every later company of any locale. Each company made from an empty cache under
+// the C locale, and from the cache it left under a UTF-8 one, holds the texts as written.
+TEST(DemoCompany, ItsTextsKeepTheirAccentsUnderAnyLocaleAndCache)
+{
+    const ScratchDir cache;
+    CompanyDatabase holder({.invoices = 0, .days = 1});
+    const std::string dir = holder.serverEntry();
+    const char *const locales[] = {"C", "C.UTF-8", "C"};
+    for (std::size_t i = 0; i < std::size(locales); ++i) {
+        SCOPED_TRACE(locales[i]);
+        const std::string code = "L" + std::to_string(i);
+        const ProgramResult made = runProgram({"env", std::string("LC_ALL=") + locales[i],
+                                               "KALMORA_TEMPLATE_CACHE=" + cache.path(),
+                                               makeCompany(), dir, code, "--invoices", "0"});
+        ASSERT_EQ(made.exitCode, 0) << made.err;
+        const Isql sql(dir + "/datos/" + code + "/kalmora.fdb");
+        EXPECT_EQ(sql.value("select ptvt_nom from punto_venta where ptvt_id = 1"),
+                  "Almacén Principal");
+        EXPECT_EQ(sql.value("select cuen_nombre from cuentas where cuen_cod = '143505'"),
+                  "Inventario de mercancías");
+    }
 }
 
 } // namespace

@@ -12,10 +12,6 @@
 
 namespace kalmora::test {
 
-/// LOCPATH for the Spanish locales that users have (es_CO.UTF-8, es_ES.UTF-8), compiled once
-/// per test program from the C library's locale sources into a temporary folder.
-const std::string &spanishLocales();
-
 class ProgramOnDisplay
 {
 public:
