@@ -84,7 +84,7 @@ struct Company
     {
         const posting::MonthStatus month = posting::readMonthStatus(module.Kalmora, from, to);
         std::ostringstream out;
-        cli::printStatusText(month, true, out);
+        cli::printStatusText(month, true, '.', out);
         if (month.entries.size() != std::size_t(g_days) * 4)
             throw std::runtime_error("the status did not read every day and point");
         return out.str().size();

@@ -39,22 +39,6 @@ std::string regString(const std::string &text)
 
 } // namespace
 
-const std::string &spanishLocales()
-{
-    static const std::string folder = [] {
-        const std::string path = scratchFolder();
-        for (const char *name : {"es_CO", "es_ES"}) {
-            // -c: the sources' harmless warnings do not stop the compilation.
-            runProgram(
-                {"localedef", "-c", "-i", name, "-f", "UTF-8", path + "/" + name + ".UTF-8"});
-            if (!std::filesystem::exists(path + "/" + name + ".UTF-8/LC_NUMERIC"))
-                throw std::runtime_error(std::string("localedef could not compile ") + name);
-        }
-        return path;
-    }();
-    return folder;
-}
-
 ProgramOnDisplay::ProgramOnDisplay(const std::string &display, const std::string &serverEntry,
                                    const std::string &locale)
     : folder_(scratchFolder())

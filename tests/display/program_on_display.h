@@ -6,15 +6,12 @@
 // test's environment that would change what it does.
 
 #include "display/x_display.h"
+#include "support/spanish_locales.h"
 
 #include <optional>
 #include <string>
 
 namespace kalmora::test {
-
-/// LOCPATH for the Spanish locales that users have (es_CO.UTF-8, es_ES.UTF-8), compiled once
-/// per test program from the C library's locale sources into a temporary folder.
-const std::string &spanishLocales();
 
 class ProgramOnDisplay
 {
