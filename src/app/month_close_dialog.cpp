@@ -12,6 +12,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -162,7 +164,28 @@ MonthCloseDialog::MonthCloseDialog(Reader reader, const core::Date &day,
     layout->addWidget(totals_);
 
     showMonth(QDate(day.year, day.month, 1), day.day, point);
+    fitToScreen();
     grid_->setFocus();
+}
+
+void MonthCloseDialog::fitToScreen()
+{
+    // The whole month and every point when the screen has room; else the grid scrolls, its
+    // day column staying in place.
+    int width = grid_->verticalHeader()->sizeHint().width() + 2 * grid_->frameWidth() +
+                grid_->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < grid_->columnCount(); ++column)
+        width += grid_->columnWidth(column);
+    const int rows = std::max(grid_->rowCount(), 31);
+    const int gridHeight = grid_->horizontalHeader()->sizeHint().height() +
+                           rows * grid_->verticalHeader()->defaultSectionSize() +
+                           2 * grid_->frameWidth();
+    const QMargins margins = layout()->contentsMargins();
+    const int around = sizeHint().height() - grid_->sizeHint().height();
+    QSize wanted(std::max(width + margins.left() + margins.right(), 560), gridHeight + around);
+    if (const QScreen *screen = parentWidget() ? parentWidget()->screen() : this->screen())
+        wanted = wanted.boundedTo(screen->availableSize() * 9 / 10);
+    resize(wanted);
 }
 
 MonthCloseDialog::~MonthCloseDialog() = default;

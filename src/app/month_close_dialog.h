@@ -67,6 +67,8 @@ private:
     /// Reads the month of `first` and fills the grid, making `day` (its day of the month)
     /// and `point` current.
     void showMonth(const QDate &first, int day, std::optional<std::int64_t> point);
+    /// A size that shows the whole month, within the screen.
+    void fitToScreen();
     /// The current cell's words under the grid.
     void showCurrent();
     void chooseCurrent();
