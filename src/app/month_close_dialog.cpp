@@ -34,15 +34,15 @@ struct StateLook
 {
     DayState state;
     const char *symbol;
-    QColor colour; // light to dark, so that the states also part in grey
+    QColor colour; // greys 255, 231, 195, 171, 144, 113: the states also part in grey
 };
 
 const std::array<StateLook, 6> kLooks{{
     {DayState::Nothing, "·", QColor(255, 255, 255)},
-    {DayState::Posted, "✓", QColor(200, 235, 200)},
+    {DayState::Posted, "✓", QColor(170, 220, 170)},
     {DayState::ToPost, "○", QColor(255, 240, 150)},
-    {DayState::Reversed, "↺", QColor(150, 200, 245)},
-    {DayState::Pending, "…", QColor(245, 170, 80)},
+    {DayState::Reversed, "↺", QColor(130, 180, 235)},
+    {DayState::Pending, "…", QColor(225, 125, 30)},
     {DayState::Inconsistent, "✗", QColor(215, 60, 60)},
 }};
 
