@@ -66,6 +66,9 @@ TEST_F(MonthCloseTest, BeforeTheCompanyF6OnlySaysToChooseItFirst)
     EXPECT_EQ(shown(MessageWindow::PlainMessage),
               QStringList{QStringLiteral("Seleccione primero la compañía.")});
     EXPECT_TRUE(window->isVisible());
+    // Where a user finds F6 without the manual.
+    EXPECT_TRUE(find("EFecIni")->toolTip().startsWith(QStringLiteral("F6: ")));
+    EXPECT_TRUE(find("Pto")->toolTip().startsWith(QStringLiteral("F6: ")));
 }
 
 // Guards against a view whose cells are not the database's days and points, an Esc that

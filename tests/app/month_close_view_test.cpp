@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
 // F6's view over months read by a stand-in reader, without a database: the states told
 // apart in grey as well as in colour, and a month of 60 points of sale that stays readable.
+#include "core/decimal_text.h"
 #include "posting/month_status.h"
 #include "app/month_close_dialog.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
@@ -85,6 +87,33 @@ TEST(MonthCloseView, SixtyPointsScrollWithTheDayColumnInPlace)
     EXPECT_TRUE(grid->verticalHeader()->isVisible());
     EXPECT_EQ(grid->verticalHeader()->mapTo(&view, QPoint(0, 0)), dayColumn);
     EXPECT_EQ(grid->verticalHeaderItem(8)->text(), QStringLiteral("mi 9"));
+}
+
+// Guards against amounts in the view that keep the point where the user writes a comma, and
+// counts that ignore their number.
+TEST(MonthCloseView, AmountsTakeTheUsersSeparator)
+{
+    const char saved = core::currentDecimalSeparator();
+    core::setCurrentDecimalSeparator(',');
+    MonthCloseDialog view(
+        [](const core::Date &from, const core::Date &to) {
+            posting::MonthStatus month = monthOf(from, to, 1);
+            month.entries[0].state = DayState::ToPost;
+            month.entries[0].invoices = 1;
+            month.entries[0].amount = 123456;
+            return month;
+        },
+        {2026, 12, 1}, 1, nullptr);
+    core::setCurrentDecimalSeparator(saved);
+    EXPECT_EQ(view.findChild<QLabel *>(QStringLiteral("detail"))->text(),
+              QStringLiteral("2026-12-01 Punto de venta número 1 (1): por contabilizar; 1 factura "
+                             "de contado por 1234,56, 0 contabilizadas, 1 por contabilizar por "
+                             "1234,56."));
+    EXPECT_EQ(view.findChild<QLabel *>(QStringLiteral("totals"))->text(),
+              QStringLiteral("Quedan por contabilizar en el mes 1 factura por 1234,56."));
+    const auto *grid = view.findChild<QTableWidget *>(QStringLiteral("grid"));
+    EXPECT_EQ(grid->horizontalHeaderItem(0)->text(),
+              QStringLiteral("Punto de venta número 1 (1)\nquedan 1 por 1234,56"));
 }
 
 } // namespace
