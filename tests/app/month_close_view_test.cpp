@@ -116,5 +116,24 @@ TEST(MonthCloseView, AmountsTakeTheUsersSeparator)
               QStringLiteral("Punto de venta número 1 (1)\nquedan 1 por 1234,56"));
 }
 
+// Guards against a double-click that does not choose its cell, or chooses another.
+TEST(MonthCloseView, ADoubleClickChoosesItsCellAndCloses)
+{
+    MonthCloseDialog view(
+        [](const core::Date &from, const core::Date &to) { return monthOf(from, to, 4); },
+        {2026, 12, 9}, std::nullopt, nullptr);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    auto *grid = view.findChild<QTableWidget *>(QStringLiteral("grid"));
+    const QPoint cell = grid->visualRect(grid->model()->index(2, 1)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    EXPECT_EQ(view.result(), QDialog::Accepted);
+    EXPECT_FALSE(view.isVisible());
+    ASSERT_TRUE(view.choice());
+    EXPECT_EQ(view.choice()->day, (core::Date{2026, 12, 3}));
+    EXPECT_EQ(view.choice()->point, 2);
+}
+
 } // namespace
 } // namespace kalmora::app
