@@ -3,6 +3,7 @@
 
 #include "core/date_format.h"
 #include "company/data_module.h"
+#include "posting/month_status.h"
 #include "installation/server_file.h"
 #include "grids/db_grid_eh.h"
 #include "grids/db_navigator.h"
@@ -18,6 +19,7 @@
 #include "app/failure_display.h"
 #include "app/fonts.h"
 #include "app/message_seam.h"
+#include "app/month_close_dialog.h"
 #include "app/pictures.h"
 #include "app/rates_workflow.h"
 #include "app/window_grids.h"
@@ -160,9 +162,11 @@ void Tfbrenvaldo::createDayPointGroup()
     EFecIni->setGeometry(48, 16, 89, 21);
     EFecIni->setDate(QDate(2003, 1, 20));
     EFecIni->setEnabled(false);
+    EFecIni->setToolTip(QStringLiteral("F6: cierre del mes de este día"));
     Pto = named(new LookupBox(GroupBox2), "Pto");
     Pto->setGeometry(198, 16, 145, 21);
     Pto->setListSource(&module_->DPuntos, "PTVT_ID", "PTVT_NOM");
+    Pto->setToolTip(QStringLiteral("F6: cierre del mes, por día y punto de venta"));
 }
 
 void Tfbrenvaldo::createErrorGridPanel()
@@ -260,6 +264,8 @@ void Tfbrenvaldo::createCommands()
                                  [this] { ratesCommand(); });
     cancelAction_ = commands_.add("actionCancel", QStringLiteral("Cancelar"),
                                   QKeySequence(Qt::Key_Escape), [this] { SpeedButton2Click(); });
+    monthCloseAction_ = commands_.add("actionMonthClose", QStringLiteral("Cierre del mes"),
+                                      QKeySequence(Qt::Key_F6), [this] { monthCloseCommand(); });
     postAction_ = commands_.add("actionPost", QStringLiteral("Contabilizar"), {},
                                 [this] { SpeedButton3Click(); });
     // The buttons' clicks run their commands, whose failures stop there: Qt's delivery of
@@ -370,7 +376,7 @@ bool Tfbrenvaldo::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
     if (modifiers & kCommandBlockers)
         return false;
     const QKeySequence pressed(key);
-    for (QAction *command : {executeAction_, ratesAction_, cancelAction_}) {
+    for (QAction *command : {executeAction_, ratesAction_, cancelAction_, monthCloseAction_}) {
         if (command->shortcut() == pressed) {
             commands_.clearFailure();
             command->trigger();
@@ -397,6 +403,23 @@ void Tfbrenvaldo::ratesCommand()
         rates_->saveAndCloseAction()->trigger();
     else
         rates_->openAction()->trigger();
+}
+
+void Tfbrenvaldo::monthCloseCommand()
+{
+    if (!module_->CPuntos.active()) {
+        showMessage("Seleccione primero la compañía.");
+        return;
+    }
+    MonthCloseDialog view(
+        [this](const core::Date &from, const core::Date &to) {
+            return posting::readMonthStatus(module_->Kalmora, from, to);
+        },
+        day(), chosenPoint(), this);
+    if (view.exec() != QDialog::Accepted || !view.choice())
+        return;
+    EFecIni->setDay(view.choice()->day);
+    Pto->chooseKey(core::Value{view.choice()->point});
 }
 
 void Tfbrenvaldo::CiaExit()

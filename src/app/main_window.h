@@ -2,7 +2,7 @@
 #pragma once
 // The main window: the server, user, password and company fields, the day and point of sale,
 // the error grid, the two flat buttons, the busy panel and the rates panel; the keyboard
-// commands F2, F5 and Esc as named actions; the start-up reading of the server list; and the
+// commands F2, F5, F6 and Esc as named actions; the start-up reading of the server list; and the
 // closing steps.
 
 #include "core/message_sink.h"
@@ -118,13 +118,16 @@ private:
     /// ("actionSaveRatesBeforePosting") and runs the posting run ("actionPost", also the
     /// execute button) unless they were not saved; "actionRates" (F5) opens the rates
     /// ("actionOpenRates") or saves and closes them ("actionSaveAndCloseRates");
-    /// "actionCancel" (Esc, also the cancel button) closes the window.
+    /// "actionCancel" (Esc, also the cancel button) closes the window; "actionMonthClose" (F6)
+    /// opens the month's close of the day's month, and a day and point chosen there become
+    /// the window's.
     void createCommands();
     /// Runs before the focused control sees the key: triggers the command whose key it is,
     /// unless a modifier is held. Returns whether the command failed, which ends the key.
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void executeCommand();
     void ratesCommand();
+    void monthCloseCommand();
     void FormClose();
     void CiaExit();
     void SpeedButton2Click();
@@ -144,6 +147,7 @@ private:
     QAction *executeAction_ = nullptr;
     QAction *ratesAction_ = nullptr;
     QAction *cancelAction_ = nullptr;
+    QAction *monthCloseAction_ = nullptr;
     QAction *postAction_ = nullptr;
     bool placed_ = false;
     /// The key press being delivered, as first seen (its shortcut check): the window that

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "cli/headless_status.h"
 
+#include "platform/numeric_locale.h"
 #include "company/data_module.h"
 #include "posting/month_status.h"
 #include "cli/headless_options.h"
@@ -39,7 +40,7 @@ int status(const StatusOptions &options)
         posting::readMonthStatus(module.Kalmora, options.from, options.to, point);
     switch (options.format) {
     case StatusFormat::Text:
-        printStatusText(month, utf8Locale(), std::cout);
+        printStatusText(month, utf8Locale(), platform::readLocaleDecimalSeparator(), std::cout);
         break;
     case StatusFormat::Json:
         printStatusJson(month, std::cout);
@@ -123,9 +124,11 @@ std::string statusHelp()
            "                      resumen (por omisión)\n"
            "  --format json       un objeto JSON por línea para cada día y punto de venta\n"
            "                      (day, point, point_name, state, invoices, amount, posted,\n"
-           "                      posted_amount, to_post, to_post_amount, vouchers, problems),\n"
-           "                      y al final un objeto summary\n"
+           "                      posted_amount, pending, pending_amount, to_post,\n"
+           "                      to_post_amount, vouchers, problems), y al final un objeto\n"
+           "                      summary\n"
            "  --format csv        una fila por día y punto de venta, con encabezado (RFC 4180)\n"
+           "                      y las mismas columnas\n"
            "  --help              muestra esta ayuda\n"
            "\n"
            "Estados: ✓ contabilizado (posted), ○ por contabilizar (to_post), … pendiente\n"

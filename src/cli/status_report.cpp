@@ -3,6 +3,7 @@
 
 #include "core/date_format.h"
 #include "core/terminal_text.h"
+#include "posting/month_status_text.h"
 #include "cli/json_text.h"
 
 #include <algorithm>
@@ -17,6 +18,8 @@ namespace {
 using posting::DayState;
 using posting::DayStatus;
 using posting::MonthStatus;
+using posting::stateLabel;
+using posting::stateName;
 
 constexpr std::array kStates{DayState::Posted,   DayState::ToPost,       DayState::Pending,
                              DayState::Reversed, DayState::Inconsistent, DayState::Nothing};
@@ -41,26 +44,6 @@ const char *symbol(DayState state, bool utf8)
     return utf8 ? "·" : ".";
 }
 
-/// The state as the text report names it.
-const char *label(DayState state)
-{
-    switch (state) {
-    case DayState::Posted:
-        return "contabilizado";
-    case DayState::ToPost:
-        return "por contabilizar";
-    case DayState::Pending:
-        return "pendiente";
-    case DayState::Reversed:
-        return "revertido";
-    case DayState::Inconsistent:
-        return "inconsistente";
-    case DayState::Nothing:
-        break;
-    }
-    return "sin ventas";
-}
-
 /// The columns `text` takes on a terminal: one for each character (UTF-8 continuation
 /// bytes take none).
 std::size_t columns(std::string_view text)
@@ -79,20 +62,6 @@ std::string dayPointLabel(const DayStatus &entry)
 {
     return core::isoDateText(entry.day) + " " + core::terminalText(entry.pointName) + " (" +
            std::to_string(entry.point) + ")";
-}
-
-std::string voucherText(const posting::VoucherStatus &voucher)
-{
-    std::string text = "comprobante " + std::to_string(voucher.id);
-    if (voucher.number)
-        text += " número " + std::to_string(*voucher.number);
-    text += voucher.completed ? " completado" : " pendiente";
-    if (voucher.reversedBy) {
-        text += ", revertido por el comprobante " + std::to_string(*voucher.reversedBy);
-        if (voucher.reversedByNumber)
-            text += " número " + std::to_string(*voucher.reversedByNumber);
-    }
-    return text;
 }
 
 std::string jsonOptional(const std::optional<std::int64_t> &value)
@@ -170,25 +139,6 @@ void printDayHeadings(const MonthStatus &status, std::size_t indent, std::ostrea
 
 } // namespace
 
-const char *stateName(DayState state)
-{
-    switch (state) {
-    case DayState::Posted:
-        return "posted";
-    case DayState::ToPost:
-        return "to_post";
-    case DayState::Pending:
-        return "pending";
-    case DayState::Reversed:
-        return "reversed";
-    case DayState::Inconsistent:
-        return "inconsistent";
-    case DayState::Nothing:
-        break;
-    }
-    return "nothing";
-}
-
 int statusExit(const MonthStatus &status)
 {
     int worst = 0;
@@ -201,7 +151,7 @@ int statusExit(const MonthStatus &status)
     return worst;
 }
 
-void printStatusText(const MonthStatus &status, bool utf8, std::ostream &out)
+void printStatusText(const MonthStatus &status, bool utf8, char separator, std::ostream &out)
 {
     if (!status.days.empty())
         out << "Contabilización del " << core::isoDateText(status.days.front()) << " al "
@@ -220,29 +170,22 @@ void printStatusText(const MonthStatus &status, bool utf8, std::ostream &out)
     }
     out << "Leyenda:";
     for (const DayState state : kStates)
-        out << "  " << symbol(state, utf8) << ' ' << label(state);
+        out << "  " << symbol(state, utf8) << ' ' << stateLabel(state);
     out << "\n\n";
 
     for (const DayStatus &entry : status.entries) {
         if (entry.state == DayState::Posted || entry.state == DayState::Nothing)
             continue;
-        out << dayPointLabel(entry) << ": " << label(entry.state) << "; " << entry.invoices
-            << " facturas de contado por " << posting::centsText(entry.amount) << ", "
-            << entry.posted << " contabilizadas, " << entry.toPost() << " por contabilizar por "
-            << posting::centsText(entry.toPostAmount());
-        for (const posting::VoucherStatus &voucher : entry.vouchers)
-            out << "; " << voucherText(voucher);
-        for (const std::string &problem : entry.problems)
-            out << "; " << core::terminalText(problem);
-        out << '\n';
+        out << dayPointLabel(entry) << ": "
+            << core::terminalText(posting::dayStatusText(entry, separator)) << '\n';
     }
 
     const Summary summary = summaryOf(status);
     out << "Resumen:";
     for (std::size_t s = 0; s < kStates.size(); ++s)
-        out << (s ? ", " : " ") << label(kStates[s]) << ' ' << summary.counts[s];
-    out << "; quedan por contabilizar " << summary.toPost << " facturas por "
-        << posting::centsText(summary.toPostAmount) << ".\n";
+        out << (s ? ", " : " ") << stateLabel(kStates[s]) << ' ' << summary.counts[s];
+    out << "; quedan por contabilizar " << posting::countText(summary.toPost, "factura", "facturas")
+        << " por " << posting::centsText(summary.toPostAmount, separator) << ".\n";
     out.flush();
 }
 
@@ -255,6 +198,8 @@ void printStatusJson(const MonthStatus &status, std::ostream &out)
             << ",\"invoices\":" << entry.invoices
             << ",\"amount\":" << posting::centsText(entry.amount) << ",\"posted\":" << entry.posted
             << ",\"posted_amount\":" << posting::centsText(entry.postedAmount)
+            << ",\"pending\":" << entry.pending
+            << ",\"pending_amount\":" << posting::centsText(entry.pendingAmount)
             << ",\"to_post\":" << entry.toPost()
             << ",\"to_post_amount\":" << posting::centsText(entry.toPostAmount())
             << ",\"vouchers\":[";
@@ -272,7 +217,7 @@ void printStatusJson(const MonthStatus &status, std::ostream &out)
         }
         out << "],\"problems\":[";
         for (std::size_t p = 0; p < entry.problems.size(); ++p)
-            out << (p ? "," : "") << jsonString(entry.problems[p]);
+            out << (p ? "," : "") << jsonString(posting::problemText(entry.problems[p], '.'));
         out << "]}\n";
     }
     const Summary summary = summaryOf(status);
@@ -286,21 +231,14 @@ void printStatusJson(const MonthStatus &status, std::ostream &out)
 
 void printStatusCsv(const MonthStatus &status, std::ostream &out)
 {
-    out << "day,point,point_name,state,invoices,amount,posted,to_post,to_post_amount,vouchers,"
-           "problems\r\n";
-    for (const DayStatus &entry : status.entries) {
-        std::string vouchers;
-        for (const posting::VoucherStatus &voucher : entry.vouchers)
-            vouchers += (vouchers.empty() ? "" : "; ") + voucherText(voucher);
-        std::string problems;
-        for (const std::string &problem : entry.problems)
-            problems += (problems.empty() ? "" : "; ") + problem;
-        out << core::isoDateText(entry.day) << ',' << entry.point << ','
-            << csvField(entry.pointName) << ',' << stateName(entry.state) << ',' << entry.invoices
-            << ',' << posting::centsText(entry.amount) << ',' << entry.posted << ','
-            << entry.toPost() << ',' << posting::centsText(entry.toPostAmount()) << ','
-            << csvField(vouchers) << ',' << csvField(problems) << "\r\n";
-    }
+    const auto row = [&out](const std::vector<std::string> &fields) {
+        for (std::size_t f = 0; f < fields.size(); ++f)
+            out << (f ? "," : "") << csvField(fields[f]);
+        out << "\r\n";
+    };
+    row(posting::statusColumns());
+    for (const DayStatus &entry : status.entries)
+        row(posting::statusFields(entry));
     out.flush();
 }
 

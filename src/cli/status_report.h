@@ -13,19 +13,18 @@ namespace kalmora::cli {
 /// something to post, pending or reversed, 2 an inconsistency.
 int statusExit(const posting::MonthStatus &status);
 
-/// The state's name for other tools: "posted", "to_post", "pending", "reversed", "nothing",
-/// "inconsistent".
-const char *stateName(posting::DayState state);
-
 /// The month grid (a line for each point, a column for each day, a character for each
 /// state; `utf8` chooses the symbols, else plain ASCII), its legend, a line for each day and
-/// point neither posted nor without sales, with its figures, and a summary line.
-void printStatusText(const posting::MonthStatus &status, bool utf8, std::ostream &out);
+/// point neither posted nor without sales, with its figures, and a summary line; amounts
+/// with `separator` as their decimal separator.
+void printStatusText(const posting::MonthStatus &status, bool utf8, char separator,
+                     std::ostream &out);
 
 /// One JSON object a line for each day and point, then one summary object.
 void printStatusJson(const posting::MonthStatus &status, std::ostream &out);
 
-/// A header row, then one row for each day and point; RFC 4180 (CR LF, quoting).
+/// A header row, then one row for each day and point (posting::statusColumns); RFC 4180
+/// (CR LF, quoting).
 void printStatusCsv(const posting::MonthStatus &status, std::ostream &out);
 
 } // namespace kalmora::cli

@@ -40,6 +40,12 @@ const char *const kVouchers =
     "comprobantes c left join comprobantes_det d on d.comp_id = c.comp_id where c.comp_fecha "
     "between ? and ? and c.comp_origen in ('FACTURAS CONTADO', 'REVERSION CONTADO')";
 
+// The vouchers that mark invoices of the range, wherever they are dated: read only when a
+// mark names a voucher the vouchers of the range do not hold.
+const char *const kMarks =
+    "select distinct c.comp_id, c.comp_fecha, c.ptvt_id from facturas f join comprobantes c on "
+    "c.comp_id = f.comp_id where f.fact_fecha between ? and ?";
+
 const char *const kPostingOrigin = "FACTURAS CONTADO";
 
 data::Param dateParam(const core::Date &day)
@@ -160,9 +166,21 @@ struct VoucherRow
     bool posting = false; // a posting of cash sales, not a reversal
 };
 
+/// A failed check of voucher `id` that compares two sums.
+StatusProblem checkProblem(StatusProblem::Kind kind, std::int64_t id, std::int64_t first,
+                           std::int64_t second)
+{
+    StatusProblem problem;
+    problem.kind = kind;
+    problem.voucher = id;
+    problem.first = first;
+    problem.second = second;
+    return problem;
+}
+
 } // namespace
 
-std::string centsText(std::int64_t cents)
+std::string centsText(std::int64_t cents, char separator)
 {
     const bool negative = cents < 0;
     const std::uint64_t magnitude =
@@ -170,7 +188,7 @@ std::string centsText(std::int64_t cents)
     std::string fraction = std::to_string(magnitude % 100);
     if (fraction.size() < 2)
         fraction.insert(0, "0");
-    return (negative ? "-" : "") + std::to_string(magnitude / 100) + "." + fraction;
+    return (negative ? "-" : "") + std::to_string(magnitude / 100) + separator + fraction;
 }
 
 std::vector<std::string> monthStatusQueries(bool onePoint)
@@ -201,6 +219,9 @@ MonthStatus readMonthStatus(data::TSQLConnection &connection, const core::Date &
              std::pair<std::int64_t, std::int64_t>>
         invoiceGroups;
     std::map<std::int64_t, VoucherRow> vouchers;
+    // The vouchers that mark invoices of the range and are not among `vouchers`: their day
+    // and point.
+    std::map<std::int64_t, std::pair<core::Date, std::int64_t>> elsewhere;
     {
         ReadOnlySnapshot snapshot(connection);
         eachRow(connection, queries[0], pointOnly, [&](driver::DriverCursor &row) {
@@ -227,6 +248,18 @@ MonthStatus readMonthStatus(data::TSQLConnection &connection, const core::Date &
             voucher.status.cashLine = centsOf(row.value(9));
             vouchers[voucher.status.id] = voucher;
         });
+        const bool markElsewhere =
+            std::any_of(invoiceGroups.begin(), invoiceGroups.end(), [&](const auto &group) {
+                const std::int64_t mark = std::get<4>(group.first);
+                return mark != 0 && !vouchers.contains(mark);
+            });
+        if (markElsewhere)
+            eachRow(connection, std::string(kMarks) + (point ? " and f.ptvt_id = ?" : ""), range,
+                    [&](driver::DriverCursor &row) {
+                        const std::int64_t id = integerOf(row.value(0));
+                        if (!vouchers.contains(id))
+                            elsewhere[id] = {dateOf(row.value(1)), integerOf(row.value(2))};
+                    });
     }
 
     // What the invoices of the range marked with each voucher add up to, wherever they are.
@@ -247,7 +280,7 @@ MonthStatus readMonthStatus(data::TSQLConnection &connection, const core::Date &
             entry.day = day;
             entry.point = row.point.id;
             entry.pointName = row.point.name;
-            const std::string voucherOf = "el comprobante ";
+            using Kind = StatusProblem::Kind;
 
             // The cash invoices, and the marks on them.
             const auto first = invoiceGroups.lower_bound(
@@ -264,26 +297,38 @@ MonthStatus readMonthStatus(data::TSQLConnection &connection, const core::Date &
                 entry.amount += total;
                 if (mark == 0)
                     continue;
+                StatusProblem problem;
+                problem.voucher = mark;
+                problem.invoices = count;
+                problem.amount = total;
+                const auto voucher = vouchers.find(mark);
+                if (voucher == vouchers.end()) {
+                    const auto other = elsewhere.find(mark);
+                    problem.kind = other == elsewhere.end() ? Kind::MissingMark : Kind::ForeignMark;
+                    if (other != elsewhere.end())
+                        std::tie(problem.voucherDay, problem.voucherPoint) = other->second;
+                } else if (voucher->second.day != day || voucher->second.point != row.point.id) {
+                    problem.kind = Kind::ForeignMark;
+                    problem.voucherDay = voucher->second.day;
+                    problem.voucherPoint = voucher->second.point;
+                } else if (!voucher->second.posting) {
+                    problem.kind = Kind::ReversalMark;
+                } else if (voucher->second.status.reversedBy) {
+                    problem.kind = Kind::ReversedMark;
+                    problem.reversedBy = *voucher->second.status.reversedBy;
+                } else if (!voucher->second.status.completed) {
+                    // Held by the day's pending voucher: posted once it is completed.
+                    entry.pending += count;
+                    entry.pendingAmount += total;
+                    continue;
+                } else {
+                    entry.posted += count;
+                    entry.postedAmount += total;
+                    continue;
+                }
                 entry.posted += count;
                 entry.postedAmount += total;
-                const auto voucher = vouchers.find(mark);
-                const std::string figures = std::to_string(count) + " facturas por " +
-                                            centsText(total) + " están marcadas con " + voucherOf +
-                                            std::to_string(mark);
-                if (voucher == vouchers.end() || voucher->second.day != day ||
-                    voucher->second.point != row.point.id)
-                    entry.problems.push_back(
-                        figures + ", que no es de este día y punto de venta" +
-                        (voucher == vouchers.end()
-                             ? std::string()
-                             : " (es del " + core::isoDateText(voucher->second.day) +
-                                   ", punto de venta " + std::to_string(voucher->second.point) +
-                                   ")"));
-                else if (!voucher->second.posting)
-                    entry.problems.push_back(figures + ", que es una reversión");
-                else if (voucher->second.status.reversedBy)
-                    entry.problems.push_back(figures + ", que fue revertido por el comprobante " +
-                                             std::to_string(*voucher->second.status.reversedBy));
+                entry.problems.push_back(problem);
             }
 
             // The vouchers of the day and point, and their checks.
@@ -300,19 +345,15 @@ MonthStatus readMonthStatus(data::TSQLConnection &connection, const core::Date &
                     continue;
                 }
                 if (v.debits != v.credits)
-                    entry.problems.push_back(voucherOf + std::to_string(id) +
-                                             " no cuadra: débitos " + centsText(v.debits) +
-                                             ", créditos " + centsText(v.credits));
+                    entry.problems.push_back(
+                        checkProblem(Kind::Unbalanced, id, v.debits, v.credits));
                 if (!voucher.posting)
                     continue;
-                if (v.reversedBy) {
+                if (v.reversedBy)
                     reversed = true;
-                } else if (v.cashLine != v.invoiced) {
-                    entry.problems.push_back(voucherOf + std::to_string(id) +
-                                             ": su línea de caja es " + centsText(v.cashLine) +
-                                             " y las facturas marcadas con él suman " +
-                                             centsText(v.invoiced));
-                }
+                else if (v.cashLine != v.invoiced)
+                    entry.problems.push_back(
+                        checkProblem(Kind::CashLine, id, v.cashLine, v.invoiced));
             }
 
             if (!entry.problems.empty())

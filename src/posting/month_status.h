@@ -43,6 +43,30 @@ struct VoucherStatus
     std::int64_t invoiced = 0; ///< cents: the total of the invoices of the range marked with it
 };
 
+/// A failed check of a day and point, with what it found.
+struct StatusProblem
+{
+    enum class Kind {
+        ForeignMark,  ///< invoices marked with a voucher of another day or point
+        MissingMark,  ///< invoices marked with a voucher that does not exist
+        ReversalMark, ///< invoices marked with a reversing voucher
+        ReversedMark, ///< invoices marked with a voucher that was reversed
+        Unbalanced,   ///< a completed voucher whose debits are not its credits
+        CashLine,     ///< a completed voucher whose cash line is not its invoices' total
+    };
+    Kind kind = Kind::ForeignMark;
+    std::int64_t voucher = 0;  ///< COMP_ID
+    std::int64_t invoices = 0; ///< the marked invoices (the marks' kinds)
+    std::int64_t amount = 0;   ///< cents: their total (the marks' kinds)
+    core::Date voucherDay;     ///< ForeignMark: the voucher's day
+    std::int64_t voucherPoint = 0;
+    std::int64_t reversedBy = 0; ///< ReversedMark: the reversing voucher
+    std::int64_t first = 0;      ///< cents: the debits, or the cash line
+    std::int64_t second = 0;     ///< cents: the credits, or what the invoices add up to
+
+    bool operator==(const StatusProblem &) const = default;
+};
+
 struct DayStatus
 {
     core::Date day;
@@ -51,14 +75,18 @@ struct DayStatus
     DayState state = DayState::Nothing;
     std::int64_t invoices = 0; ///< cash invoices of the day and point
     std::int64_t amount = 0;   ///< cents: their total, bases plus VAT
-    std::int64_t posted = 0;   ///< of them, marked with a voucher
+    /// Of them, marked with a voucher that is not pending (completed, or wrong: see problems).
+    std::int64_t posted = 0;
     std::int64_t postedAmount = 0;
+    /// Of them, marked with a voucher of this day and point not completed yet.
+    std::int64_t pending = 0;
+    std::int64_t pendingAmount = 0;
     std::vector<VoucherStatus> vouchers; ///< by COMP_ID
-    /// One sentence for each failed check, with the voucher and the figures.
-    std::vector<std::string> problems;
+    /// Each failed check, with the voucher and the figures (month_status_text.h words them).
+    std::vector<StatusProblem> problems;
 
-    std::int64_t toPost() const { return invoices - posted; }
-    std::int64_t toPostAmount() const { return amount - postedAmount; }
+    std::int64_t toPost() const { return invoices - posted - pending; }
+    std::int64_t toPostAmount() const { return amount - postedAmount - pendingAmount; }
 };
 
 /// A point of sale as the status reads it.
@@ -88,7 +116,7 @@ MonthStatus readMonthStatus(data::TSQLConnection &connection, const core::Date &
 /// first and the last day as its parameters, then the point when `onePoint`.
 std::vector<std::string> monthStatusQueries(bool onePoint);
 
-/// `cents` as text with two decimals and a point: "-12.05".
-std::string centsText(std::int64_t cents);
+/// `cents` as text with two decimals after `separator`: "-12.05".
+std::string centsText(std::int64_t cents, char separator = '.');
 
 } // namespace kalmora::posting

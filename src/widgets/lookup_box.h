@@ -54,6 +54,8 @@ public:
     QString text() const { return text_; }
     /// The chosen key; null before any choice. It is held while the data set is closed.
     const core::Value &keyValue() const { return keyValue_; }
+    /// Chooses the row whose key is `key`, as a choice from the list does.
+    void chooseKey(const core::Value &key) { choose(key); }
     /// Whether there is a list to drop down: the data set is open.
     bool hasList() const;
 

@@ -4,17 +4,24 @@
 // the first argument: the login typed, the point-of-sale list open, the rates panel open, the
 // message of a failed posting, and its error rows. Not a test: a way to look at the window on a
 // real display (Xvfb).
+#include "data/sql_connection.h"
+#include "company/data_module.h"
 #include "grids/db_grid_eh.h"
 #include "grids/find_dialog.h"
 #include "widgets/lookup_box.h"
 #include "app/main_window.h"
+#include "app/month_close_dialog.h"
 #include "window_tool.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -42,6 +49,38 @@ void saveScreen(const QDir &folder, const char *name, const QRect &area = {})
     std::printf("%s\n", qPrintable(folder.filePath(QString::fromLatin1(name))));
 }
 
+/// The month's states on a company just made (it reads day texts year first): every day but the two
+/// newest posted for the first three points (the fourth lacks its accounts), one of them reversed,
+/// one invoice of a posted day unmarked, and yesterday's posting of the third point left without
+/// its completion.
+void makeMonthStates(kalmora::data::TSQLConnection &connection)
+{
+    connection.execute(
+        "execute block as declare d date; declare p integer; declare pref varchar(4); "
+        "declare nit varchar(20); declare inv integer; declare ver char(1); declare idc "
+        "integer; declare err integer; begin "
+        "for select distinct fact_fecha from facturas where fact_fecha < current_date - 1 "
+        "into :d do "
+        "for select p.ptvt_id, p.pref_pre, coalesce((select first 1 "
+        "nullif(trim(a.auto_nitcontado), '') from autorizaciones a where a.pref_pre = "
+        "p.pref_pre), '222222222222'), (select max(i.inve_id) from interfaz_ventas i where "
+        "i.tido_cod = 31 and i.pref_pre = p.pref_pre) from punto_venta p where p.ptvt_id < 4 "
+        "into :p, :pref, :nit, :inv do begin "
+        "select ver, idc, error from contabil_facturas_contado(cast(:d as varchar(10)), "
+        ":nit, :pref, :p, :inv) into :ver, :idc, :err; "
+        "if (idc > 0) then execute procedure contabiliza_pendiente(:idc); end "
+        "d = current_date - 1; "
+        "select first 1 ver, idc, error from contabil_facturas_contado(cast(:d as varchar(10)), "
+        "'222222222222', (select pref_pre from punto_venta where ptvt_id = 3), 3, (select "
+        "max(i.inve_id) from interfaz_ventas i where i.tido_cod = 31 and i.pref_pre = (select "
+        "pref_pre from punto_venta where ptvt_id = 3))) into :ver, :idc, :err; "
+        "select first 1 idc from revierte_contado((select comp_id from comprobantes where "
+        "comp_origen = 'FACTURAS CONTADO' and ptvt_id = 2 and comp_fecha = current_date - 6)) "
+        "into :idc; "
+        "update facturas set comp_id = null where fact_id = (select min(fact_id) from facturas "
+        "where fact_fecha = current_date - 3 and ptvt_id = 1 and comp_id is not null); end");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -50,7 +89,7 @@ int main(int argc, char **argv)
     const QDir &folder = tool.folder;
     kalmora::app::Tfbrenvaldo &window = tool.window;
     // A window left open (an unexpected error box) must not keep the walk going for ever.
-    QTimer::singleShot(30000, [] {
+    QTimer::singleShot(120000, [] {
         std::fputs("demo walkthrough: stuck, stopped\n", stderr);
         std::_Exit(2);
     });
@@ -100,6 +139,41 @@ int main(int argc, char **argv)
             dialog->reject();
         });
         QTest::keyClick(errors, Qt::Key_F, Qt::ControlModifier);
+
+        // The month's close of company 02, then back to 01.
+        auto *company = window.findChild<QLineEdit *>(QStringLiteral("Cia"));
+        const auto connectTo = [&](const QString &code) {
+            company->setFocus();
+            company->selectAll();
+            typeText(handle, code);
+            tab();
+        };
+        const QString server =
+            window.findChild<QComboBox *>(QStringLiteral("Servidor"))->currentText();
+        const bool made = !QFile::exists(server + QStringLiteral("/datos/02/kalmora.fdb"));
+        if (made)
+            QProcess::execute(QStringLiteral(KALMORA_SOURCE_DIR "/db/make-company"),
+                              {server, QStringLiteral("02"), QStringLiteral("--invoices"),
+                               QStringLiteral("4"), QStringLiteral("--days"), QStringLiteral("12"),
+                               QStringLiteral("--date-order"), QStringLiteral("YMD")});
+        connectTo(QStringLiteral("02"));
+        if (made)
+            makeMonthStates(window.dataModule().Kalmora);
+        window.findChild<QDateEdit *>(QStringLiteral("EFecIni"))
+            ->setDate(QDate::currentDate().addDays(-3));
+        QTimer::singleShot(500, [&] {
+            if (auto *view = qobject_cast<kalmora::app::MonthCloseDialog *>(
+                    QApplication::activeModalWidget())) {
+                // The first point's cell of the day: the inconsistent one, in words below.
+                QTest::keyClick(view->windowHandle(), Qt::Key_Home);
+                saveScreen(folder, "5c-month-close.png",
+                           view->geometry().marginsAdded(view->windowHandle()->frameMargins()));
+                QTest::keyClick(view->windowHandle(), Qt::Key_Escape);
+            }
+        });
+        QTest::keyClick(handle, Qt::Key_F6);
+        connectTo(QStringLiteral("01"));
+
         // The day's rates, opened on their three default rows; quitting drops them unsaved.
         QTest::keyClick(handle, Qt::Key_F5);
         const QRect windowArea =

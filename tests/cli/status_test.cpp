@@ -2,15 +2,19 @@
 // "contabiliza-pos status", run as a program on a demo company whose days run from 28
 // December 2026 to 2 January 2027 and which reads day texts day-first: every state made by
 // the real commands (post, reverse, a posting call left without its completion) or, for the
-// inconsistency, by one isql update; the text, JSON and CSV reports read back and checked
-// against the database; the exit statuses; and nothing written.
+// inconsistencies, by isql (an invoice unmarked, invoices marked with another day's voucher
+// and with one that does not exist, a completed voucher made unbalanced); the text, JSON and
+// CSV reports read back and checked against the database; the exit statuses; and nothing
+// written.
 #include "headless_environment.h"
 #include "support/company_database.h"
 #include "support/run_program.h"
+#include "support/spanish_locales.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <map>
 #include <sstream>
@@ -27,8 +31,12 @@ const std::vector<std::string> kDays{"2026-12-27", "2026-12-28", "2026-12-29", "
 // What the scenario leaves, a line for each point (PTVT_ID 1 to 4), a column for each day.
 const std::vector<std::string> kStates[4] = {
     {"nothing", "posted", "posted", "inconsistent", "pending", "to_post", "to_post"},
-    {"nothing", "posted", "reversed", "posted", "to_post", "to_post", "to_post"},
-    {"nothing", "posted", "posted", "posted", "to_post", "to_post", "to_post"},
+    // The 28th of Tienda D'Angelo has an invoice added after its posting.
+    {"nothing", "to_post", "reversed", "posted", "to_post", "to_post", "to_post"},
+    // Kiosco Norte: the 29th's voucher unbalanced, the 1st with an invoice marked with the
+    // reversed voucher of the 29th of Tienda D'Angelo, the 2nd with one marked with a voucher
+    // that does not exist.
+    {"nothing", "posted", "inconsistent", "posted", "to_post", "inconsistent", "inconsistent"},
     // Feria Artesanal's interface lacks its accounts: its posting lists errors.
     {"nothing", "to_post", "to_post", "to_post", "to_post", "to_post", "to_post"}};
 
@@ -96,6 +104,39 @@ protected:
             "update facturas set comp_id = null where fact_id = (select min(fact_id) "
             "from facturas where fact_fecha = '2026-12-30' and ptvt_id = 1 and comp_id is not "
             "null)");
+        // An invoice of another day marked with the reversed voucher, one marked with a
+        // voucher that does not exist.
+        const std::string firstOf =
+            "(select min(fact_id) from facturas where terc_nit <> '900555111' and ptvt_id = 3 "
+            "and fact_fecha = ";
+        sql.execute("update facturas set comp_id = " + voucherOf("2026-12-29", 2) +
+                    " where fact_id = " + firstOf +
+                    "'2027-01-01');\n"
+                    "update facturas set comp_id = 999999 where fact_id = " +
+                    firstOf + "'2027-01-02')");
+        // A completed voucher unbalanced on a line other than the cash line: the schema's
+        // trigger keeps a completed voucher's lines as they are, so it is switched off.
+        sql.execute("alter trigger comprobantes_det_biud inactive;\n"
+                    "update comprobantes_det set cmde_debito = cmde_debito + 1 where cmde_id = "
+                    "(select max(cmde_id) from comprobantes_det where cmde_debito > 0 and "
+                    "cmde_item > 1 and comp_id = " +
+                    voucherOf("2026-12-29", 3) +
+                    ");\n"
+                    "alter trigger comprobantes_det_biud active");
+        // A cash invoice added to a day posted whole: a copy of one of its invoices, not
+        // posted.
+        const std::string copied =
+            "(select min(fact_id) from facturas where terc_nit <> '900555111' and ptvt_id = 2 "
+            "and fact_fecha = '2026-12-28')";
+        sql.execute("insert into facturas (fact_id, pref_pre, fact_numero, fact_fecha, ptvt_id, "
+                    "terc_nit) select 0, pref_pre, (select max(fact_numero) + 1 from facturas), "
+                    "fact_fecha, ptvt_id, terc_nit from facturas where fact_id = " +
+                    copied +
+                    ";\n"
+                    "insert into facturas_iva (fact_id, faiv_porc, faiv_base, faiv_iva) select "
+                    "(select max(fact_id) from facturas), faiv_porc, faiv_base, faiv_iva from "
+                    "facturas_iva where fact_id = " +
+                    copied);
         before_ = new std::vector<std::vector<SqlRow>>(snapshot());
     }
     static void TearDownTestSuite()
@@ -184,8 +225,8 @@ TEST_F(StatusTest, TextShowsTheMonthGridTheDaysToLookAtAndASummary)
         margin + "22233",
         margin + "7890112",
         "Almacén Principal (1)  ·✓✓✗…○○",
-        "Tienda D'Angelo (2)    ·✓↺✓○○○",
-        "Kiosco Norte (3)       ·✓✓✓○○○",
+        "Tienda D'Angelo (2)    ·○↺✓○○○",
+        "Kiosco Norte (3)       ·✓✗✓○✗✗",
         "Feria Artesanal (4)    ·○○○○○○",
         "Leyenda:  ✓ contabilizado  ○ por contabilizar  … pendiente  ↺ revertido  ✗ "
         "inconsistente  · sin ventas",
@@ -217,8 +258,8 @@ TEST_F(StatusTest, TextShowsTheMonthGridTheDaysToLookAtAndASummary)
         const std::vector<std::string> f = words(cashFigures("2026-12-31", 1));
         EXPECT_EQ(detail("2026-12-31 Almacén"),
                   "2026-12-31 Almacén Principal (1): pendiente; " + f[0] +
-                      " facturas de contado por " + f[1] + ", " + f[0] +
-                      " contabilizadas, 0 por contabilizar por 0.00; comprobante " +
+                      " facturas de contado por " + f[1] + ", 0 contabilizadas, " + f[0] +
+                      " pendientes, 0 por contabilizar por 0.00; comprobante " +
                       voucherOf("2026-12-31", 1) + " pendiente");
     }
     // The inconsistency: which voucher, its cash line and what its invoices add up to.
@@ -249,8 +290,8 @@ TEST_F(StatusTest, TextShowsTheMonthGridTheDaysToLookAtAndASummary)
         "select count(*) || ' facturas por ' || sum(t) from (select (select sum(faiv_base + "
         "faiv_iva) from facturas_iva d where d.fact_id = f.fact_id) as t from facturas f where "
         "f.terc_nit <> '900555111' and f.comp_id is null)");
-    EXPECT_EQ(printed.back(), "Resumen: contabilizado 7, por contabilizar 14, pendiente 1, "
-                              "revertido 1, inconsistente 1, sin ventas 4; quedan por "
+    EXPECT_EQ(printed.back(), "Resumen: contabilizado 5, por contabilizar 13, pendiente 1, "
+                              "revertido 1, inconsistente 4, sin ventas 4; quedan por "
                               "contabilizar " +
                                   toPost + ".");
 }
@@ -281,8 +322,15 @@ TEST_F(StatusTest, JsonAndCsvCarryEveryFigureOfEveryDayAndPoint)
         const std::vector<std::string> f = words(cashFigures(day, point));
         EXPECT_EQ(object[QStringLiteral("invoices")].toInt(), std::stoi(f[0]));
         EXPECT_DOUBLE_EQ(object[QStringLiteral("amount")].toDouble(), std::stod(f[1]));
-        EXPECT_EQ(object[QStringLiteral("posted")].toInt(), std::stoi(f[2]));
-        EXPECT_DOUBLE_EQ(object[QStringLiteral("posted_amount")].toDouble(), std::stod(f[3]));
+        // The invoices of a pending voucher are pending, not posted; here the pending voucher
+        // holds every marked invoice of its day.
+        const bool held = kStates[point - 1][i / 4] == "pending";
+        EXPECT_EQ(object[QStringLiteral("posted")].toInt(), held ? 0 : std::stoi(f[2]));
+        EXPECT_DOUBLE_EQ(object[QStringLiteral("posted_amount")].toDouble(),
+                         held ? 0 : std::stod(f[3]));
+        EXPECT_EQ(object[QStringLiteral("pending")].toInt(), held ? std::stoi(f[2]) : 0);
+        EXPECT_DOUBLE_EQ(object[QStringLiteral("pending_amount")].toDouble(),
+                         held ? std::stod(f[3]) : 0);
         EXPECT_EQ(object[QStringLiteral("to_post")].toInt(), std::stoi(f[0]) - std::stoi(f[2]));
         std::string stored;
         for (const SqlRow &row : company_->sql().query(
@@ -311,11 +359,11 @@ TEST_F(StatusTest, JsonAndCsvCarryEveryFigureOfEveryDayAndPoint)
     const QJsonObject summary = QJsonDocument::fromJson(QByteArray::fromStdString(objects.back()))
                                     .object()[QStringLiteral("summary")]
                                     .toObject();
-    EXPECT_EQ(summary[QStringLiteral("posted")].toInt(), 7);
-    EXPECT_EQ(summary[QStringLiteral("to_post")].toInt(), 14);
+    EXPECT_EQ(summary[QStringLiteral("posted")].toInt(), 5);
+    EXPECT_EQ(summary[QStringLiteral("to_post")].toInt(), 13);
     EXPECT_EQ(summary[QStringLiteral("pending")].toInt(), 1);
     EXPECT_EQ(summary[QStringLiteral("reversed")].toInt(), 1);
-    EXPECT_EQ(summary[QStringLiteral("inconsistent")].toInt(), 1);
+    EXPECT_EQ(summary[QStringLiteral("inconsistent")].toInt(), 4);
     EXPECT_EQ(summary[QStringLiteral("nothing")].toInt(), 4);
 
     const ProgramResult csv = status({"--format", "csv"});
@@ -323,23 +371,138 @@ TEST_F(StatusTest, JsonAndCsvCarryEveryFigureOfEveryDayAndPoint)
     ASSERT_TRUE(csv.out.ends_with("\r\n"));
     const std::vector<std::string> rows = lines(csv.out, "\r\n");
     ASSERT_EQ(rows.size(), kDays.size() * 4 + 1) << csv.out;
-    EXPECT_EQ(rows[0], "day,point,point_name,state,invoices,amount,posted,to_post,"
-                       "to_post_amount,vouchers,problems");
+    // The JSON's columns, in its order: the same figures for a spreadsheet.
+    const std::vector<std::string> columns{
+        "day",     "point",          "point_name",    "state",   "invoices",
+        "amount",  "posted",         "posted_amount", "pending", "pending_amount",
+        "to_post", "to_post_amount", "vouchers",      "problems"};
+    EXPECT_EQ(csvFields(rows[0]), columns);
     for (std::size_t i = 1; i < rows.size(); ++i) {
         SCOPED_TRACE(rows[i]);
         const std::vector<std::string> fields = csvFields(rows[i]);
-        ASSERT_EQ(fields.size(), 11u);
+        ASSERT_EQ(fields.size(), columns.size());
         const QJsonObject &object = byDayPoint.at(fields[0] + " " + fields[1]);
-        EXPECT_EQ(fields[2], object[QStringLiteral("point_name")].toString().toStdString());
-        EXPECT_EQ(fields[3], object[QStringLiteral("state")].toString().toStdString());
-        EXPECT_EQ(std::stoi(fields[4]), object[QStringLiteral("invoices")].toInt());
-        EXPECT_DOUBLE_EQ(std::stod(fields[5]), object[QStringLiteral("amount")].toDouble());
-        EXPECT_EQ(std::stoi(fields[7]), object[QStringLiteral("to_post")].toInt());
+        for (std::size_t c = 2; c + 2 < columns.size(); ++c) {
+            const QJsonValue value = object[QString::fromStdString(columns[c])];
+            if (value.isString())
+                EXPECT_EQ(fields[c], value.toString().toStdString()) << columns[c];
+            else
+                EXPECT_DOUBLE_EQ(std::stod(fields[c]), value.toDouble()) << columns[c];
+        }
         std::string problems;
         for (const QJsonValue problem : object[QStringLiteral("problems")].toArray())
             problems += (problems.empty() ? "" : "; ") + problem.toString().toStdString();
-        EXPECT_EQ(fields[10], problems);
+        EXPECT_EQ(fields[13], problems);
     }
+}
+
+// Guards against an inconsistency that is not seen (invoices marked with another day's
+// voucher or with one that does not exist, a completed voucher that does not balance on a
+// line other than the cash line), a reason that names the wrong voucher, day or point or
+// says a voucher outside the range does not exist, and figures that are not the database's.
+TEST_F(StatusTest, EachInconsistencyNamesItsCauseWithItsFigures)
+{
+    const auto firstMarked = [](const std::string &day) {
+        return value("select fact_id || ' ' || comp_id || ' ' || (select sum(faiv_base + "
+                     "faiv_iva) from facturas_iva d where d.fact_id = f.fact_id) from facturas f "
+                     "where fact_id = (select min(fact_id) from facturas where terc_nit <> "
+                     "'900555111' and ptvt_id = 3 and fact_fecha = '" +
+                     day + "')");
+    };
+    const std::vector<std::string> foreign = words(firstMarked("2027-01-01"));
+    const std::vector<std::string> missing = words(firstMarked("2027-01-02"));
+    const std::string unbalanced = voucherOf("2026-12-29", 3);
+    const std::vector<std::string> sums = words(
+        value("select sum(cmde_debito) || ' ' || sum(cmde_credito) from comprobantes_det where "
+              "comp_id = " +
+              unbalanced));
+    ASSERT_NE(sums[0], sums[1]);
+    const std::string foreignReason =
+        "1 factura por " + foreign[2] + " está marcada con el comprobante " + foreign[1] +
+        ", que no es de este día y punto de venta (es del 2026-12-29, punto de venta 2)";
+    const struct
+    {
+        std::vector<std::string> range; // the days and points asked for
+        std::string day;                // the day of Kiosco Norte looked at
+        std::string problem;
+    } cases[] = {
+        {{"--from", kFrom, "--to", kTo}, "2027-01-01", foreignReason},
+        // The voucher's day and point are outside what is asked for: it still exists.
+        {{"--from", "2027-01-01", "--to", "2027-01-01", "--point-id", "3"},
+         "2027-01-01",
+         foreignReason},
+        {{"--from", kFrom, "--to", kTo, "--point-id", "3"},
+         "2027-01-02",
+         "1 factura por " + missing[2] + " está marcada con el comprobante 999999, que no existe"},
+        {{"--from", kFrom, "--to", kTo},
+         "2026-12-29",
+         "el comprobante " + unbalanced + " no cuadra: débitos " + sums[0] + ", créditos " +
+             sums[1]},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.range) + " " + c.day);
+        std::vector<std::string> args = c.range;
+        args.insert(args.end(), {"--format", "json"});
+        const ProgramResult json = run("status", args);
+        ASSERT_EQ(json.exitCode, 2) << json.err;
+        bool seen = false;
+        for (const std::string &line : lines(json.out)) {
+            const QJsonObject object =
+                QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+            if (object[QStringLiteral("day")].toString().toStdString() != c.day ||
+                object[QStringLiteral("point")].toInt() != 3)
+                continue;
+            seen = true;
+            EXPECT_EQ(object[QStringLiteral("state")].toString().toStdString(), "inconsistent");
+            const QJsonArray problems = object[QStringLiteral("problems")].toArray();
+            ASSERT_EQ(problems.size(), 1);
+            EXPECT_EQ(problems[0].toString().toStdString(), c.problem);
+        }
+        EXPECT_TRUE(seen) << json.out;
+    }
+}
+
+// Guards against a day posted whole that takes a new invoice and still reads as posted, and
+// counts and amounts that ignore the user's number: "1 factura", a decimal comma in es_CO.
+TEST_F(StatusTest, AnInvoiceAddedToAPostedDayIsLeftToPostInTheUsersNumbers)
+{
+    const std::vector<std::string> f = words(cashFigures("2026-12-28", 2));
+    const std::string added = value("select sum(faiv_base + faiv_iva) from facturas_iva where "
+                                    "fact_id = (select max(fact_id) from facturas)");
+    const auto comma = [](std::string amount) {
+        std::replace(amount.begin(), amount.end(), '.', ',');
+        return amount;
+    };
+    const std::string left = comma(added);
+    ScopedEnv locale{"LC_ALL", "es_CO.UTF-8"};
+    ScopedEnv locales{"LOCPATH", spanishLocales()};
+    const ProgramResult text =
+        run("status", {"--from", "2026-12-28", "--to", "2026-12-28", "--point-id", "2"});
+    EXPECT_EQ(text.exitCode, 1) << text.err;
+    const std::vector<std::string> printed = lines(text.out);
+    ASSERT_GE(printed.size(), 3u) << text.out;
+    EXPECT_EQ(printed[printed.size() - 2],
+              "2026-12-28 Tienda D'Angelo (2): por contabilizar; " + f[0] +
+                  " facturas de contado por " + comma(f[1]) + ", " + f[2] +
+                  " contabilizadas, 1 por contabilizar por " + left + "; comprobante " +
+                  voucherOf("2026-12-28", 2) + " número " +
+                  value("select comp_numero from comprobantes where comp_id = " +
+                        voucherOf("2026-12-28", 2)) +
+                  " completado");
+    EXPECT_EQ(printed.back(), "Resumen: contabilizado 0, por contabilizar 1, pendiente 0, "
+                              "revertido 0, inconsistente 0, sin ventas 0; quedan por "
+                              "contabilizar 1 factura por " +
+                                  left + ".");
+
+    // JSON keeps the point.
+    const ProgramResult json = run("status", {"--from", "2026-12-28", "--to", "2026-12-28",
+                                              "--point-id", "2", "--format", "json"});
+    EXPECT_EQ(json.exitCode, 1);
+    const QJsonObject object =
+        QJsonDocument::fromJson(QByteArray::fromStdString(lines(json.out).front())).object();
+    EXPECT_EQ(object[QStringLiteral("state")].toString().toStdString(), "to_post");
+    EXPECT_EQ(object[QStringLiteral("to_post")].toInt(), 1);
+    EXPECT_THAT(json.out, HasSubstr("\"to_post_amount\":" + added + ","));
 }
 
 // Guards against an exit status that lets a nightly job miss what is left, and bad input
@@ -353,6 +516,8 @@ TEST_F(StatusTest, ExitStatusesAndUsageErrors)
         std::string said; // on standard error
     } cases[] = {
         {{"--from", kFrom, "--to", "2026-12-28", "--point-id", "1"}, 0, ""},
+        {{"--from", "2026-12-28", "--to", "2026-12-28", "--point-id", "2"}, 1, ""},
+        {{"--from", "2026-12-29", "--to", "2026-12-29", "--point-id", "3"}, 2, ""},
         {{"--from", "2026-12-29", "--to", "2026-12-29", "--point", "Tienda D'Angelo"}, 1, ""},
         {{"--from", "2026-12-31", "--to", "2026-12-31", "--point-id", "1"}, 1, ""},
         {{"--from", "2026-12-28", "--to", "2026-12-28", "--point-id", "4"}, 1, ""},

@@ -6,6 +6,7 @@
 // test's environment that would change what it does.
 
 #include "display/x_display.h"
+#include "support/spanish_locales.h"
 
 #include <optional>
 #include <string>
