@@ -12,8 +12,8 @@
 
 namespace {
 
-using kalmora::installation::ERegistryException;
 using kalmora::installation::diraplicacion;
+using kalmora::installation::ERegistryException;
 using kalmora::test::ScopedEnv;
 using kalmora::test::ScratchDir;
 using testing::ElementsAre;
