@@ -7,6 +7,7 @@
 #include "data/sql_connection.h"
 #include "support/company_database.h"
 #include "support/environment.h"
+#include "support/private_server.h"
 #include "support/run_program.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <future>
 #include <gmock/gmock.h>
 #include <netinet/in.h>
 #include <optional>
@@ -327,6 +329,70 @@ TEST(WaitLimits, CtrlCAndSigtermEndACommandAtOnce)
                             "; lo que no se había confirmado no se guardó\n");
         ::unlink(errors.c_str());
     }
+}
+
+// Guards against a command held for ever by a server that stops answering once connected:
+// neither the connect nor the lock limit covers a call waiting for its reply. The call is cut
+// at the reply limit, the command fails (status 3) saying so, and nothing is stored. The
+// server is one of the test's own: the others' must keep answering.
+TEST(WaitLimits, AServerThatStopsAnsweringIsLeftWithinTheReplyLimit)
+{
+    if (env("KALMORA_TEST_SERVER").empty())
+        GTEST_SKIP() << "no test server (scripts/test.sh starts one)";
+    PrivateServer frozen;
+    CompanyDatabase company({.invoices = 5, .days = 1, .dateOrder = "MDY"});
+    const std::string day = *company.sql().value("select max(fact_fecha) from facturas");
+    const std::string database = frozen.server() + ":" + company.databasePath();
+    const ScopedEnv locale("LC_ALL", "C.UTF-8");
+    const ScopedEnv password("KALMORA_PASSWORD", frozen.password());
+    const ScopedEnv display("DISPLAY", std::nullopt);
+    const auto pointAtFrozen = [&](data::TSQLConnection &connection) {
+        connection.params().setValue("Database", database);
+        connection.params().setValue("User_Name", frozen.user());
+        connection.params().setValue("Password", frozen.password());
+    };
+
+    // The posting waits for the day's invoices, which the test holds; then the server stops.
+    data::TSQLConnection gate;
+    pointAtFrozen(gate);
+    const driver::TransactionDesc transaction{1, driver::IsolationLevel::ReadCommitted};
+    gate.startTransaction(transaction);
+    gate.execute("update facturas set comp_id = comp_id where ptvt_id = 1");
+
+    ProgramResult result;
+    std::promise<void> ended;
+    std::thread posting([&] {
+        result = runProgram({KALMORA_PROGRAM, "post", "--server",
+                             frozen.server() + ":" + company.serverEntry(), "--company",
+                             company.code(), "--user", frozen.user(), "--date", day, "--point-id",
+                             "1", "--lock-timeout", "20", "--reply-timeout", "4"});
+        ended.set_value();
+    });
+    data::TSQLConnection watcher;
+    pointAtFrozen(watcher);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::string waiting;
+    while ((waiting = single(watcher, "select count(*) from mon$statements where mon$state = 1 "
+                                      "and mon$attachment_id <> current_connection and "
+                                      "mon$sql_text containing 'contabil_facturas_contado'")) !=
+               "1" &&
+           std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    frozen.freeze();
+    const auto stopped = std::chrono::steady_clock::now();
+    // A command that would wait for ever is let go on, so that the test ends either way.
+    ended.get_future().wait_for(std::chrono::seconds(20));
+    const auto waited = std::chrono::steady_clock::now() - stopped;
+    frozen.thaw();
+    posting.join();
+    gate.rollback(transaction);
+    ASSERT_EQ(waiting, "1") << result.err;
+
+    EXPECT_EQ(result.exitCode, 3) << result.out << result.err;
+    EXPECT_THAT(result.err, ::testing::HasSubstr("no respondió en 4 s"));
+    EXPECT_LT(waited, std::chrono::seconds(10));
+    EXPECT_EQ(single(gate, "select count(*) from comprobantes"), "0");
+    EXPECT_EQ(single(gate, "select count(*) from facturas where comp_id is not null"), "0");
 }
 
 // The limits' options and variables take whole seconds above 0; anything else is a usage
