@@ -153,6 +153,125 @@ TEST(ConcurrentPost, TwoWorkstationsAtOnceShowThatTheDayIsPostedOnce)
               "0");
 }
 
+/// A demo company reached through the shared test server, and the post command's line for
+/// one point of its one day.
+struct ServerCompany
+{
+    CompanyDatabase company{{.invoices = 5, .days = 1, .dateOrder = "MDY"}};
+    std::string server = env("KALMORA_TEST_SERVER");
+    std::string day = *company.sql().value("select max(fact_fecha) from facturas");
+    std::string database = server + ":" + company.databasePath();
+
+    std::vector<std::string> post(const std::string &point,
+                                  const std::vector<std::string> &more = {}) const
+    {
+        std::vector<std::string> command{KALMORA_PROGRAM, "post",
+                                         "--server",      server + ":" + company.serverEntry(),
+                                         "--company",     company.code(),
+                                         "--user",        env("KALMORA_TEST_USER"),
+                                         "--date",        day,
+                                         "--point-id",    point};
+        command.insert(command.end(), more.begin(), more.end());
+        return command;
+    }
+};
+
+/// Waits (at most a minute) until `count` statements of other connections holding `text` are
+/// under way; the count last seen.
+std::string awaitStatements(data::TSQLConnection &watcher, const std::string &text,
+                            const std::string &count)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::string seen;
+    while ((seen = single(watcher, "select count(*) from mon$statements where mon$state = 1 and "
+                                   "mon$attachment_id <> current_connection and mon$sql_text "
+                                   "containing '" +
+                                       text + "'")) != count &&
+           std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return seen;
+}
+
+// Guards against completions that give up when they meet each other at the numbering: two
+// points of one day, both past their posting call and both completing at once (the test
+// holds the numbering until both wait for it), both complete, numbered 1 and 2.
+TEST(ConcurrentPost, TwoCompletionsAtOnceAreNumberedOneAndTwo)
+{
+    if (env("KALMORA_TEST_SERVER").empty())
+        GTEST_SKIP() << "no test server (scripts/test.sh starts one)";
+    const ServerCompany company;
+    const ScopedEnv locale("LC_ALL", "C.UTF-8");
+    const ScopedEnv password("KALMORA_PASSWORD", env("KALMORA_TEST_PASSWORD"));
+    const ScopedEnv display("DISPLAY", std::nullopt);
+
+    data::TSQLConnection gate;
+    pointAt(gate, company.database);
+    const driver::TransactionDesc transaction{1, driver::IsolationLevel::ReadCommitted};
+    gate.startTransaction(transaction);
+    gate.execute("update numeracion_comprobantes set nuco_ultimo = nuco_ultimo where nuco_id = 1");
+
+    ProgramResult first, second;
+    std::thread one([&] { first = runProgram(company.post("1")); });
+    std::thread other([&] { second = runProgram(company.post("2")); });
+    data::TSQLConnection watcher;
+    pointAt(watcher, company.database);
+    const std::string waiting = awaitStatements(watcher, "CONTABILIZA_PENDIENTE", "2");
+    // Committed, not rolled back: each waiting completion then meets an update conflict.
+    gate.commit(transaction);
+    one.join();
+    other.join();
+    ASSERT_EQ(waiting, "2") << first.err << second.err;
+
+    for (const ProgramResult *result : {&first, &second}) {
+        EXPECT_EQ(result->exitCode, 0) << result->err;
+        EXPECT_EQ(result->out, "Comprobante contable correctamente generado.\n");
+    }
+    EXPECT_EQ(single(watcher, "select list(comp_numero || comp_estado, ',') from (select "
+                              "comp_numero, comp_estado from comprobantes order by comp_numero)"),
+              "1D,2D");
+}
+
+// Guards against a completion that waited 20 times the lock timeout for a numbering another
+// workstation held, then said that another workstation was posting the day and exited 1 (a
+// success for the nightly unit): it gives up within the lock limit, says that the numbering
+// is held and that its voucher is left pending for the next run, and exits 3. The next run
+// completes the voucher.
+TEST(ConcurrentPost, AHeldNumberingEndsWithinTheLockLimitLeavingTheVoucherPending)
+{
+    if (env("KALMORA_TEST_SERVER").empty())
+        GTEST_SKIP() << "no test server (scripts/test.sh starts one)";
+    const ServerCompany company;
+    const ScopedEnv locale("LC_ALL", "C.UTF-8");
+    const ScopedEnv password("KALMORA_PASSWORD", env("KALMORA_TEST_PASSWORD"));
+    const ScopedEnv display("DISPLAY", std::nullopt);
+
+    data::TSQLConnection gate;
+    pointAt(gate, company.database);
+    const driver::TransactionDesc transaction{1, driver::IsolationLevel::ReadCommitted};
+    gate.startTransaction(transaction);
+    gate.execute("update numeracion_comprobantes set nuco_ultimo = nuco_ultimo where nuco_id = 1");
+
+    const auto started = std::chrono::steady_clock::now();
+    const ProgramResult held = runProgram(company.post("1", {"--lock-timeout", "3"}));
+    const auto waited = std::chrono::steady_clock::now() - started;
+    gate.rollback(transaction);
+
+    EXPECT_EQ(held.exitCode, 3) << held.out << held.err;
+    EXPECT_EQ(held.out, "");
+    EXPECT_THAT(held.err, ::testing::HasSubstr("La numeración de comprobantes la tuvo tomada otra "
+                                               "estación de trabajo durante 3 s: el comprobante "
+                                               "1 quedó pendiente y la próxima contabilización"));
+    EXPECT_LT(waited, std::chrono::seconds(10));
+    EXPECT_EQ(single(gate, "select count(*) || trim(min(comp_estado)) from comprobantes"), "1P");
+
+    const ProgramResult next = runProgram(company.post("1"));
+    EXPECT_EQ(next.exitCode, 0) << next.err;
+    EXPECT_THAT(next.out, ::testing::HasSubstr("Se completó el comprobante contable"));
+    EXPECT_EQ(single(gate, "select count(*) || trim(min(comp_estado)) || min(comp_numero) from "
+                           "comprobantes"),
+              "1D1");
+}
+
 // Guards against a posting reversed twice when two workstations reverse it at the same
 // moment: one command reverses it and exits with 0, the other is refused plainly (exit 1),
 // and the books hold one reversal.

@@ -23,6 +23,7 @@ using ::testing::Contains;
 using ::testing::Each;
 using ::testing::ElementsAre;
 using ::testing::EndsWith;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 using ::testing::StartsWith;
@@ -87,7 +88,7 @@ std::string dayMonthYear(const core::Date &day)
 /// Clears the stand-in driver's faults when the test ends, however it ends.
 // What a run says when the connection broke while it completed voucher 1.
 const char *const kCompletionUnknown =
-    "Se perdió la conexión al completar el comprobante 1: no se sabe si quedó completado. "
+    "Se perdió la conexión al confirmar el comprobante 1: no se sabe si quedó completado. "
     "Contabilice de nuevo este día y punto de venta: si quedó pendiente se completa, y si ya se "
     "completó no hay nada más que contabilizar.";
 
@@ -228,6 +229,8 @@ TEST_F(PostingTest, TheLookupsAndThePostingCallAreSentAsBuilt)
     const char *interfaz = "SELECT MAX(INVE_ID), MAX(INVE_NOMBRE) FROM INTERFAZ_VENTAS WHERE "
                            "TIDO_COD = 31 AND PREF_PRE = ";
     const char *voucher = "select comp_fecha, ptvt_id from comprobantes where comp_id = ";
+    // The number is read in the completion's own transaction.
+    const char *number = "select comp_numero from comprobantes where comp_id = ";
     connectAndChoose(std::nullopt);
     // How the company reads the day as the workstation writes it.
     const std::string dayOrder =
@@ -241,12 +244,12 @@ TEST_F(PostingTest, TheLookupsAndThePostingCallAreSentAsBuilt)
         {3,
          {dayOrder, autoNit + std::string("'K''N'"), interfaz + std::string("'K''N'"),
           call + "'222222222222', 'K''N', 3, 3)", voucher + std::string("1"),
-          "CONTABILIZA_PENDIENTE"}},
+          "CONTABILIZA_PENDIENTE", number + std::string("1")}},
         // TDA's AUTO_NITCONTADO is empty: the configured cash customer is used.
         {2,
          {dayOrder, autoNit + std::string("'TDA'"), configNit, interfaz + std::string("'TDA'"),
           call + "'222222222222', 'TDA', 2, 2)", voucher + std::string("2"),
-          "CONTABILIZA_PENDIENTE"}},
+          "CONTABILIZA_PENDIENTE", number + std::string("2")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.point);
@@ -469,13 +472,13 @@ TEST_F(PostingTest, AVoucherOfAnotherDayOrPointIsUndoneInsteadOfCompleted)
 }
 
 // Guards against a completion that the server committed, reported as a plain failure when
-// the connection broke before its answer: the user is told that the outcome is not known
-// and how to settle it, and running the day again settles it (nothing left to post).
-TEST_F(PostingTest, AConnectionLostAfterTheCompletionRanSaysTheOutcomeIsUnknown)
+// the connection broke before the commit's answer: the user is told that the outcome is not
+// known and how to settle it, and running the day again settles it (nothing left to post).
+TEST_F(PostingTest, AConnectionLostAtTheCompletionsCommitSaysTheOutcomeIsUnknown)
 {
     useStandInDriver(dm.Kalmora);
     const ClearStandInFaults clearFaults;
-    standInFaults().procedureFailsAfterRunning = "CONTABILIZA_PENDIENTE";
+    standInFaults().commitAnswerLost = true;
     connectAndChoose(1);
     try {
         post();
@@ -487,6 +490,25 @@ TEST_F(PostingTest, AConnectionLostAfterTheCompletionRanSaysTheOutcomeIsUnknown)
               std::vector<std::string>{"D|1"});
     standInFaults() = {};
     EXPECT_EQ(post(), posting::PostingOutcome::NothingPosted);
+}
+
+// Guards against a committed voucher reported as a failure, or without its number, because
+// something was still asked of the server after the commit: the connection lost right after
+// the completion's commit leaves the run's result whole, the voucher and its number.
+TEST_F(PostingTest, AConnectionLostPastTheCompletionsCommitKeepsTheCommittedVoucher)
+{
+    useStandInDriver(dm.Kalmora);
+    const ClearStandInFaults clearFaults;
+    standInFaults().lostAfterCommit = true;
+    connectAndChoose(1);
+    const posting::PostingResult result = posting::postingRun(dm, window, window, window);
+    standInFaults() = {};
+    EXPECT_EQ(result.outcome, posting::PostingOutcome::VoucherGenerated);
+    EXPECT_EQ(result.voucher, 1);
+    EXPECT_EQ(result.number, 1);
+    EXPECT_THAT(window.messages, ElementsAre(kGenerated));
+    EXPECT_EQ(rowsOf(database(), "select comp_estado, comp_numero from comprobantes"),
+              std::vector<std::string>{"D|1"});
 }
 
 // Guards against a voucher left pending for good: a connection lost between the posting
@@ -503,7 +525,8 @@ TEST_F(PostingTest, AVoucherLeftPendingIsCompletedByTheNextRunOfItsDay)
         post();
         FAIL() << "the completion went through";
     } catch (const core::Exception &failure) {
-        EXPECT_STREQ(failure.what(), kCompletionUnknown);
+        // Before the commit: nothing of the completion was stored, and that is known.
+        EXPECT_THAT(failure.message(), HasSubstr("Error writing data to the connection"));
     }
     EXPECT_THAT(window.messages, IsEmpty());
     ASSERT_EQ(rowsOf(database(), "select comp_estado, comp_numero from comprobantes"),
