@@ -2,6 +2,7 @@
 #include "app/window_program.h"
 
 #include "platform/stop_signals.h"
+#include "driver/driver.h"
 #include "app/application.h"
 #include "app/main_window.h"
 
@@ -20,15 +21,24 @@ QPointer<Tfbrenvaldo> &stoppableWindow()
     return window;
 }
 
+/// How long a stop signal gives the window to close before the program ends anyway.
+constexpr int kStopLimitSeconds = 2;
+
 /// SIGINT and SIGTERM (a logout, a shutdown) close the window as Esc does, boxes first, on
-/// the window's own thread; what is pending is dropped, as with Esc. Before the window
-/// exists there is nothing to lose: the program ends.
+/// the window's own thread; what is pending is dropped, as with Esc. A database call under
+/// way would keep the window's thread from seeing that: the connections are cut, so the call
+/// fails at once and the server rolls back what was not committed. A connect under way
+/// cannot be cut; should the window still be open after kStopLimitSeconds, the program ends
+/// by the signal's status. Before the window exists there is nothing to lose: the program
+/// ends.
 void closeOnStopSignals()
 {
     platform::handStopSignalsTo([](int signal) {
         QCoreApplication *application = QCoreApplication::instance();
         if (!application)
             ::_exit(128 + signal);
+        driver::stopEveryCall();
+        platform::limitExitTo(kStopLimitSeconds, 128 + signal);
         QMetaObject::invokeMethod(
             application,
             [] {
