@@ -400,12 +400,14 @@ TEST(WaitLimits, AServerThatNeverAnswersIsLeftWithinTheConnectTimeout)
     const auto started = std::chrono::steady_clock::now();
     const ProgramResult result = runProgram(
         {KALMORA_PROGRAM, "post", "--server", "127.0.0.1/" + port + ":/nowhere", "--company", "01",
-         "--user", "SYSDBA", "--point-id", "1", "--connect-timeout", "2"});
+         "--user", "SYSDBA", "--point-id", "1", "--connect-timeout", "1"});
     const auto waited = std::chrono::steady_clock::now() - started;
 
     EXPECT_EQ(result.exitCode, 3) << result.out << result.err;
     EXPECT_NE(result.err, "");
-    EXPECT_LT(waited, std::chrono::seconds(10)) << result.err;
+    // Halfway between the limit given and the default one (10 s): an option that does not
+    // reach the connection fails by seconds, not by a hair a loaded machine could blur.
+    EXPECT_LT(waited, std::chrono::milliseconds(5500)) << result.err;
 }
 
 // Guards against a command that ignored Ctrl+C and SIGTERM while the database client waited

@@ -2,6 +2,7 @@
 // The connect step, the posting run and the error list against fresh demo companies (the
 // embedded engine): what the user sees in the window and what reaches the database.
 #include "core/errors.h"
+#include "platform/scoped_env.h"
 #include "data/company_fixture.h"
 #include "posting/connect_step.h"
 #include "posting/error_list.h"
@@ -15,6 +16,7 @@
 #include <functional>
 #include <gmock/gmock.h>
 #include <memory>
+#include <optional>
 
 namespace kalmora::test {
 namespace {
@@ -190,6 +192,39 @@ TEST_F(PostingTest, ConnectShowsTheBusyPanelConnectsAndReloadsThePoints)
     ASSERT_TRUE(posting::connectStep(dm, login(), window, window));
     EXPECT_EQ(dm.CPuntos.recordCount(), 5);
     EXPECT_EQ(window.day(), posting::today());
+}
+
+// Guards against limits that never reach the connection or a variable that sets another
+// one's limit: each variable sets its own limit only, the others keep their defaults, and
+// the lock limit is the one the server gives the connection's transactions.
+TEST_F(PostingTest, EachWaitLimitComesFromItsOwnVariableAndReachesTheConnection)
+{
+    struct Case
+    {
+        const char *variable;
+        posting::WaitLimits limits;
+    };
+    for (const Case &c :
+         {Case{nullptr, {10, 30, 120}}, Case{"KALMORA_CONNECT_TIMEOUT", {7, 30, 120}},
+          Case{"KALMORA_LOCK_TIMEOUT", {10, 7, 120}}, Case{"KALMORA_REPLY_TIMEOUT", {10, 30, 7}}}) {
+        SCOPED_TRACE(c.variable ? c.variable : "none");
+        const ScopedEnv connect("KALMORA_CONNECT_TIMEOUT", std::nullopt);
+        const ScopedEnv lock("KALMORA_LOCK_TIMEOUT", std::nullopt);
+        const ScopedEnv reply("KALMORA_REPLY_TIMEOUT", std::nullopt);
+        std::optional<ScopedEnv> given;
+        if (c.variable)
+            given.emplace(c.variable, "7");
+        const posting::WaitLimits limits = posting::waitLimitsFromEnvironment();
+        EXPECT_EQ(limits.connectSeconds, c.limits.connectSeconds);
+        EXPECT_EQ(limits.lockSeconds, c.limits.lockSeconds);
+        EXPECT_EQ(limits.replySeconds, c.limits.replySeconds);
+
+        ASSERT_TRUE(posting::connectStep(dm, login(), window, window, limits));
+        EXPECT_EQ(joinedRows(*dm.Kalmora.openQuery("select rdb$get_context('SYSTEM', "
+                                                   "'LOCK_TIMEOUT') from rdb$database"),
+                             valueText),
+                  std::vector<std::string>{std::to_string(c.limits.lockSeconds)});
+    }
 }
 
 // Guards against a failed connect that hides its panel, enables controls or loses the
