@@ -272,6 +272,115 @@ TEST(ConcurrentPost, AHeldNumberingEndsWithinTheLockLimitLeavingTheVoucherPendin
               "1D1");
 }
 
+/// Makes the commit of every transaction that completes a voucher wait for a row the test
+/// can hold (PRUEBA_CIERRE), having first marked (PRUEBA_MARCA, committed on its own) that it
+/// got there: a commit under way that the test can stop or cut.
+void holdCompletionCommits(const CompanyDatabase &company)
+{
+    company.sql().execute(R"(
+create table prueba_cierre (id integer);
+create table prueba_marca (id integer);
+commit;
+insert into prueba_cierre values (1);
+grant all on prueba_cierre to public;
+grant all on prueba_marca to public;
+commit;
+set term ^ ;
+create trigger prueba_completa for comprobantes after update as
+begin
+    if (new.comp_estado = 'D' and old.comp_estado = 'P') then
+        rdb$set_context('USER_TRANSACTION', 'COMPLETA', 1);
+end^
+create trigger prueba_al_confirmar on transaction commit as
+begin
+    if (rdb$get_context('USER_TRANSACTION', 'COMPLETA') is not null) then
+    begin
+        in autonomous transaction do
+            insert into prueba_marca values (1);
+        update prueba_cierre set id = id;
+    end
+end^
+set term ; ^
+commit;
+)");
+}
+
+// Guards against a voucher whose commit was under way when the command was stopped, or when
+// its connection was cut, told as nothing at all or as a plain failure: the stop lets the
+// run say that whether the voucher was completed is not known (then the command ends by the
+// signal), a reversal cut at its commit by the reply limit says the same of the reversal
+// (status 3), and running the day again settles it.
+TEST(WaitLimits, ACommitCutUnderWayIsAnUnknownOutcome)
+{
+    if (env("KALMORA_TEST_SERVER").empty())
+        GTEST_SKIP() << "no test server (scripts/test.sh starts one)";
+    const ServerCompany company;
+    holdCompletionCommits(company.company);
+    const ScopedEnv locale("LC_ALL", "C.UTF-8");
+    const ScopedEnv password("KALMORA_PASSWORD", env("KALMORA_TEST_PASSWORD"));
+    const ScopedEnv display("DISPLAY", std::nullopt);
+    data::TSQLConnection gate;
+    pointAt(gate, company.database);
+    data::TSQLConnection watcher;
+    pointAt(watcher, company.database);
+    const driver::TransactionDesc transaction{1, driver::IsolationLevel::ReadCommitted};
+    const auto awaitCommit = [&](const std::string &marks) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (single(watcher, "select count(*) from prueba_marca") != marks &&
+               std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return single(watcher, "select count(*) from prueba_marca") == marks;
+    };
+
+    // post, stopped by SIGTERM while its completion commits.
+    gate.startTransaction(transaction);
+    gate.execute("update prueba_cierre set id = id");
+    const std::string errors = "/tmp/kalmora-commit-" + std::to_string(::getpid()) + ".txt";
+    const std::vector<std::string> post = company.post("1", {"--lock-timeout", "60"});
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int file = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(file, 2);
+        std::vector<char *> argv;
+        for (const std::string &arg : post)
+            argv.push_back(const_cast<char *>(arg.c_str()));
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    const bool committing = awaitCommit("1");
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    gate.rollback(transaction);
+    std::ifstream in(errors);
+    const std::string said((std::istreambuf_iterator<char>(in)), {});
+    ::unlink(errors.c_str());
+    ASSERT_TRUE(committing);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    EXPECT_THAT(said, ::testing::HasSubstr("Se perdió la conexión al confirmar el comprobante 1: "
+                                           "no se sabe si quedó completado."));
+    EXPECT_THAT(said, ::testing::HasSubstr("interrumpido por SIGTERM"));
+    const ProgramResult again = runProgram(post);
+    EXPECT_TRUE(again.exitCode == 0 || again.exitCode == 1) << again.out << again.err;
+    EXPECT_EQ(single(watcher, "select count(*) || trim(min(comp_estado)) from comprobantes"), "1D");
+
+    // reverse, cut by its reply limit while its commit waits.
+    gate.startTransaction(transaction);
+    gate.execute("update prueba_cierre set id = id");
+    const ProgramResult reversal =
+        runProgram({KALMORA_PROGRAM, "reverse", "--server",
+                    company.server + ":" + company.company.serverEntry(), "--company",
+                    company.company.code(), "--user", env("KALMORA_TEST_USER"), "--voucher", "1",
+                    "--lock-timeout", "60", "--reply-timeout", "3"});
+    gate.rollback(transaction);
+    EXPECT_EQ(reversal.exitCode, 3) << reversal.out << reversal.err;
+    EXPECT_THAT(reversal.err,
+                ::testing::HasSubstr("Se perdió la conexión al confirmar la reversión del "
+                                     "comprobante 1: no se sabe si quedó revertido."));
+}
+
 // Guards against a posting reversed twice when two workstations reverse it at the same
 // moment: one command reverses it and exits with 0, the other is refused plainly (exit 1),
 // and the books hold one reversal.
