@@ -21,6 +21,9 @@ struct FbCallWatches
     std::condition_variable changed;
     std::set<FbCallWatch *> all;
     bool watching = false;
+    /// When the thread wakes next by itself; a call whose deadline is later needs no wake-up
+    /// (the thread looks again then), which keeps a call's cost to two uncontended locks.
+    std::chrono::steady_clock::time_point nextWake = std::chrono::steady_clock::time_point::max();
 
     static FbCallWatches &instance()
     {
@@ -58,6 +61,7 @@ struct FbCallWatches
                 else
                     next = std::min(next, watch->deadline_);
             }
+            nextWake = next;
             if (next == std::chrono::steady_clock::time_point::max())
                 changed.wait(lock);
             else
@@ -138,7 +142,10 @@ FbCallWatch::Call::Call(FbCallWatch &watch) : watch_(watch)
     if (watch_.depth_++ == 0 && watch_.limitSeconds_ > 0) {
         watch_.deadline_ =
             std::chrono::steady_clock::now() + std::chrono::seconds(watch_.limitSeconds_);
-        watches.changed.notify_all();
+        if (watch_.deadline_ < watches.nextWake) {
+            watches.nextWake = watch_.deadline_;
+            watches.changed.notify_all();
+        }
     }
 }
 
