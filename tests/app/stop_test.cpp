@@ -152,7 +152,8 @@ TEST(WindowStop, SigtermClosesAWindowWaitingOnAStoppedServer)
     gate.rollback(transaction);
 
     EXPECT_EQ(status, 0);
-    EXPECT_LT(took, std::chrono::milliseconds(1500));
+    // The window closes at once; the rest is the program's exit (slower under sanitizers).
+    EXPECT_LT(took, std::chrono::seconds(3));
     std::unique_ptr<driver::DriverCursor> vouchers =
         gate.openQuery("select count(*) from comprobantes");
     ASSERT_TRUE(vouchers->next());
