@@ -641,7 +641,9 @@ TEST(WaitLimits, LimitsThatAreNotWholeSecondsAreUsageErrors)
                           Case{{"--lock-timeout", "1.5"}, nullptr, nullptr, "--lock-timeout"},
                           Case{{"--lock-timeout", "-3"}, nullptr, nullptr, "--lock-timeout"},
                           Case{{}, "KALMORA_LOCK_TIMEOUT", "abc", "KALMORA_LOCK_TIMEOUT"},
-                          Case{{}, "KALMORA_CONNECT_TIMEOUT", "", "KALMORA_CONNECT_TIMEOUT"}}) {
+                          Case{{}, "KALMORA_CONNECT_TIMEOUT", "", "KALMORA_CONNECT_TIMEOUT"},
+                          Case{{"--reply-timeout", "0"}, nullptr, nullptr, "--reply-timeout"},
+                          Case{{}, "KALMORA_REPLY_TIMEOUT", "2m", "KALMORA_REPLY_TIMEOUT"}}) {
         SCOPED_TRACE(c.named);
         std::optional<ScopedEnv> variable;
         if (c.variable)
