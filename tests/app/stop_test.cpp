@@ -7,6 +7,7 @@
 #include "support/company_database.h"
 #include "support/environment.h"
 #include "support/private_server.h"
+#include "support/silent_listener.h"
 
 #include <chrono>
 #include <csignal>
@@ -78,7 +79,7 @@ public:
     WindowProgram(const WindowProgram &) = delete;
     WindowProgram &operator=(const WindowProgram &) = delete;
 
-    /// Waits (at most a minute) until it is about to press F2.
+    /// Waits (at most a minute) until it is about to press F2 (or, connecting, to connect).
     bool awaitF2() const
     {
         const auto giveUp = Clock::now() + std::chrono::seconds(60);
@@ -159,6 +160,21 @@ TEST(WindowStop, SigtermClosesAWindowWaitingOnAStoppedServer)
     ASSERT_TRUE(vouchers->next());
     EXPECT_EQ(vouchers->value(0), core::Value{std::int64_t{0}});
     vouchers->close();
+}
+
+// Guards against a window held by a connect under way, which no cut reaches, until its
+// connect limit (10 s) ends: the program ends about 2 s after the signal, by its status.
+TEST(WindowStop, SigtermEndsAWindowConnectingToASilentServer)
+{
+    const SilentListener listener;
+    ASSERT_TRUE(listener.port()) << "no loopback listener";
+    const Installation installation("127.0.0.1/" + std::to_string(*listener.port()) + ":/x");
+    WindowProgram program(installation, "connect", "SYSDBA", "masterkey");
+    ASSERT_TRUE(program.awaitF2());
+    std::this_thread::sleep_for(std::chrono::seconds(1)); // connecting
+    Clock::duration took{};
+    EXPECT_EQ(program.terminate(std::chrono::seconds(15), took), 128 + SIGTERM);
+    EXPECT_LT(took, std::chrono::seconds(5));
 }
 
 } // namespace

@@ -3,7 +3,8 @@
 // company DEMO of the installation's first server with KALMORA_STOP_USER and
 // KALMORA_STOP_PASSWORD, then with "box" presses F2 with no point chosen (a message box
 // without a parent opens), or with "post" chooses the first point and presses F2 (the posting
-// goes to the server). Just before F2 it creates the file KALMORA_STOP_MARK.
+// goes to the server). Just before F2 it creates the file KALMORA_STOP_MARK; with "connect",
+// just before it leaves the company field, which connects.
 #include "app/window_program.h"
 
 #include <QApplication>
@@ -46,15 +47,21 @@ void drive(const QString &mode)
     type(window, qEnvironmentVariable("KALMORA_STOP_PASSWORD"));
     QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
     type(window, QStringLiteral("DEMO"));
+    const auto markStep = [] {
+        QFile mark(qEnvironmentVariable("KALMORA_STOP_MARK"));
+        if (mark.open(QIODevice::WriteOnly))
+            mark.close();
+    };
+    if (mode == QStringLiteral("connect"))
+        markStep();
     QTest::keyClick(window->windowHandle(), Qt::Key_Tab); // leaves Cia: the connect step
+    if (mode == QStringLiteral("connect"))
+        return;
     if (mode == QStringLiteral("post")) {
         QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
         type(window, QStringLiteral("Alm"));
     }
-    QFile mark(qEnvironmentVariable("KALMORA_STOP_MARK"));
-    if (!mark.open(QIODevice::WriteOnly))
-        return;
-    mark.close();
+    markStep();
     QTest::keyClick(window->windowHandle(), Qt::Key_F2);
 }
 

@@ -9,9 +9,9 @@
 #include "support/environment.h"
 #include "support/private_server.h"
 #include "support/run_program.h"
+#include "support/silent_listener.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -19,9 +19,7 @@
 #include <fstream>
 #include <future>
 #include <gmock/gmock.h>
-#include <netinet/in.h>
 #include <optional>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -36,38 +34,6 @@ void pointAt(data::TSQLConnection &connection, const std::string &database)
     connection.params().setValue("User_Name", env("KALMORA_TEST_USER"));
     connection.params().setValue("Password", env("KALMORA_TEST_PASSWORD"));
 }
-
-/// A server on loopback that accepts connections (the kernel queues them) and never answers
-/// them; closed with the object.
-class SilentListener
-{
-public:
-    SilentListener() : socket_(::socket(AF_INET, SOCK_STREAM, 0))
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (socket_ >= 0 && ::bind(socket_, reinterpret_cast<sockaddr *>(&address), length) == 0 &&
-            ::listen(socket_, 8) == 0 &&
-            ::getsockname(socket_, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-            port_ = ntohs(address.sin_port);
-    }
-    ~SilentListener()
-    {
-        if (socket_ >= 0)
-            ::close(socket_);
-    }
-    SilentListener(const SilentListener &) = delete;
-    SilentListener &operator=(const SilentListener &) = delete;
-
-    /// The port it listens on; none when it could not listen.
-    std::optional<int> port() const { return port_; }
-
-private:
-    int socket_;
-    std::optional<int> port_;
-};
 
 std::string single(data::TSQLConnection &connection, const std::string &select)
 {
