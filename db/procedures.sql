@@ -440,13 +440,21 @@ END^
 
 /* The next voucher number, taken in the caller's transaction: rolled back with it, the
    number is given back. A completion that waited for another one's number meets an update
-   conflict once that one commits, and takes the number after it (read committed sees it);
-   after 20 conflicts in a row the conflict is raised. */
+   conflict once that one commits, and takes the number after it (read committed sees it).
+   The engine also ends a wait that reaches the transaction's lock timeout as an update
+   conflict, so the retries are bounded by that timeout: a conflict is retried only while it
+   lasts (the lock manager counts whole seconds, so its last second is left out), and then
+   E_NUMERACION_OCUPADA says that another transaction holds the numbering. A transaction
+   without a lock timeout gives up after 20 conflicts in a row. */
 CREATE OR ALTER PROCEDURE SIGUIENTE_NUMERO_COMPROBANTE
 RETURNS (NUMERO INTEGER)
 AS
     DECLARE VARIABLE INTENTOS INTEGER = 0;
+    DECLARE VARIABLE LIMITE INTEGER;
+    DECLARE VARIABLE DESDE TIMESTAMP;
 BEGIN
+    LIMITE = CAST(RDB$GET_CONTEXT('SYSTEM', 'LOCK_TIMEOUT') AS INTEGER);
+    DESDE = CAST('NOW' AS TIMESTAMP);
     NUMERO = NULL;
     WHILE (NUMERO IS NULL) DO
     BEGIN
@@ -457,9 +465,13 @@ BEGIN
             RETURNING NUCO_ULTIMO INTO :NUMERO;
             IF (ROW_COUNT = 0) THEN
                 EXCEPTION E_COMPROBANTE 'Falta la numeración de comprobantes (NUMERACION_COMPROBANTES)';
-            WHEN GDSCODE update_conflict, GDSCODE deadlock, GDSCODE lock_conflict DO
+            WHEN GDSCODE update_conflict, GDSCODE deadlock, GDSCODE lock_conflict,
+                 GDSCODE lock_timeout DO
             BEGIN
-                IF (INTENTOS >= 20) THEN
+                IF (LIMITE > 0 AND DATEDIFF(MILLISECOND FROM DESDE TO CAST('NOW' AS TIMESTAMP))
+                        >= (LIMITE - 1) * 1000) THEN
+                    EXCEPTION E_NUMERACION_OCUPADA;
+                IF (LIMITE <= 0 AND INTENTOS >= 20) THEN
                     EXCEPTION;
                 NUMERO = NULL;
             END

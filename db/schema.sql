@@ -13,6 +13,8 @@ CREATE DOMAIN D_IMPORTE AS NUMERIC(18,2) DEFAULT 0 NOT NULL;
 CREATE DOMAIN D_TASA AS NUMERIC(15,4);
 
 CREATE EXCEPTION E_COMPROBANTE 'Comprobante contable inválido';
+/* The numbering of vouchers stayed held by another transaction for the whole lock timeout. */
+CREATE EXCEPTION E_NUMERACION_OCUPADA 'La numeración de comprobantes la tiene tomada otra estación de trabajo';
 
 /* ---- Reference data ---------------------------------------------------------- */
 

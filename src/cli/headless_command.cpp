@@ -6,9 +6,11 @@
 #include "core/terminal_text.h"
 #include "platform/date_locale.h"
 #include "platform/stop_signals.h"
+#include "driver/driver.h"
 #include "cli/headless_options.h"
 #include "cli/headless_terminal.h"
 
+#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <iostream>
@@ -31,8 +33,14 @@ int runCommand(int argc, char **argv, const std::string &name,
     // Ctrl+C and SIGTERM end the command at any moment, before the database client (which
     // would swallow them) starts a thread. Whatever was not committed is not stored: the
     // server rolls back the transaction of a connection that goes; a voucher completed and
-    // committed before stays, and its summary line was printed.
+    // committed before stays, and its summary line is printed before the end.
     platform::handStopSignalsTo([name](int signal) {
+        // Work that may have committed prints its line first: its connection is cut, so it
+        // ends at once, and what it committed (or could not know) is told.
+        if (platform::stopsHeld()) {
+            driver::stopEveryCall();
+            platform::awaitStopHolds(std::chrono::seconds(3));
+        }
         endPromptForSignal();
         const std::string line = "contabiliza-pos " + name + ": interrumpido por " +
                                  (signal == SIGINT ? "SIGINT" : "SIGTERM") +

@@ -110,6 +110,8 @@ void readOptions(const std::vector<std::string> &args, LoginOptions &login,
             login.limits.connectSeconds = seconds(name, value());
         } else if (name == "--lock-timeout") {
             login.limits.lockSeconds = seconds(name, value(), posting::kMostLockSeconds);
+        } else if (name == "--reply-timeout") {
+            login.limits.replySeconds = seconds(name, value());
         } else if (!own(name, value)) {
             throw UsageError("argumento desconocido: " + core::terminalText(args[i]));
         }
@@ -254,6 +256,10 @@ std::string postHelp()
            "  --lock-timeout S    segundos que se espera por filas que otra estación tiene\n"
            "                      ocupadas, de 1 a 32767 (por omisión 30, o\n"
            "                      KALMORA_LOCK_TIMEOUT)\n"
+           "  --reply-timeout S   segundos que se espera la respuesta de cada llamada a la\n"
+           "                      base de datos, esperas por filas ocupadas incluidas; pasado\n"
+           "                      ese tiempo se corta la conexión y no se guarda nada de lo no\n"
+           "                      confirmado (por omisión 120, o KALMORA_REPLY_TIMEOUT)\n"
            "  --help              muestra esta ayuda\n"
            "\n"
            "La contraseña se toma de la variable de entorno KALMORA_PASSWORD o, sin ella, se\n"

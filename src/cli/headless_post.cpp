@@ -4,6 +4,7 @@
 #include "core/day_range.h"
 #include "core/errors.h"
 #include "core/terminal_text.h"
+#include "platform/stop_signals.h"
 #include "company/data_module.h"
 #include "cli/headless_command.h"
 #include "cli/headless_options.h"
@@ -14,7 +15,6 @@
 #include "cli/post_report.h"
 
 #include <algorithm>
-#include <charconv>
 #include <iostream>
 #include <utility>
 
@@ -48,20 +48,6 @@ std::string oneLine(const std::string &text)
         start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     }
     return line;
-}
-
-/// The voucher's COMP_NUMERO, read through `lookup`; none while it has none.
-std::optional<std::int64_t> voucherNumber(data::TClientDataSet &lookup, std::int64_t voucher)
-{
-    const std::optional<VoucherListing> listing = readVoucher(lookup, voucher);
-    if (!listing || !listing->number)
-        return std::nullopt;
-    std::int64_t number = 0;
-    const std::string &text = *listing->number;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return number;
 }
 
 /// Posts (or previews) one day and point on its own and reports what came of it; a failure
@@ -98,10 +84,8 @@ PostReport reportedRun(company::DataModule &module, const PostOptions &options,
         report.exitStatus = outcomeReport(result.outcome).exitStatus;
         report.message = oneLine(result.message);
         report.errors = std::move(result.errors);
-        if (result.voucher) {
-            report.voucher = result.voucher;
-            report.number = voucherNumber(module.Cborrar, *result.voucher);
-        }
+        report.voucher = result.voucher;
+        report.number = result.number;
     } catch (const std::exception &failure) {
         report.outcome.reset();
         report.exitStatus = kPostFailure;
@@ -130,6 +114,8 @@ int postEach(company::DataModule &module, const PostOptions &options, const core
     int worst = kPostVoucherGenerated;
     for (const core::Date &day : days) {
         for (const auto &point : points) {
+            // A stop waits for the line of this day and point, which may have committed.
+            const platform::StopHold hold;
             const PostReport report = reportedRun(module, options, day, point);
             if (options.format == PostFormat::Json)
                 printJson(report, std::cout);
@@ -155,17 +141,27 @@ int post(const PostOptions &options)
     window.choosePoint(chosenPoint(module, options.point, options.pointId));
     if (options.day)
         window.chooseDay(*options.day);
-    // --preview: the same run, rolled back (headless_preview.h).
-    posting::PostingResult result;
-    if (options.preview) {
-        PostingPreviewResult preview = previewPosting(module, window, window);
-        printPreview(preview, std::cout);
-        result = std::move(preview.run);
-    } else {
-        result = posting::postingRun(module, window, window, window);
+    // A stop waits for what the run says, which may be of a voucher it committed; its failure
+    // too is told before the stop ends the program.
+    const platform::StopHold hold;
+    try {
+        // --preview: the same run, rolled back (headless_preview.h).
+        posting::PostingResult result;
+        if (options.preview) {
+            PostingPreviewResult preview = previewPosting(module, window, window);
+            printPreview(preview, std::cout);
+            result = std::move(preview.run);
+        } else {
+            result = posting::postingRun(module, window, window, window);
+        }
+        printErrorList(result.errors, std::cout);
+        return outcomeReport(result.outcome).exitStatus;
+    } catch (const core::EAbort &) {
+        throw;
+    } catch (const std::exception &failure) {
+        std::cerr << core::errorBoxText(failure.what()) << std::endl;
+        return kPostFailure;
     }
-    printErrorList(result.errors, std::cout);
-    return outcomeReport(result.outcome).exitStatus;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "cli/headless_reverse.h"
 
 #include "core/errors.h"
+#include "platform/stop_signals.h"
 #include "data/scoped_transaction.h"
 #include "company/data_module.h"
 #include "cli/headless_command.h"
@@ -40,6 +41,8 @@ int reverse(const ReverseOptions &options)
     posting::connectStep(module, login, window, window, options.limits);
 
     data::TClientDataSet &lookup = module.Cborrar;
+    // A stop waits for what the reversal says, once it may have committed.
+    const platform::StopHold hold;
     // Committed below, rolled back on any other way out.
     data::ScopedTransaction transaction(
         module.Kalmora, "No se puede revertir: la conexión no admite transacciones.");
@@ -49,6 +52,14 @@ int reverse(const ReverseOptions &options)
                               std::to_string(options.voucher) + ")");
         lookup.open();
     } catch (const core::EOleException &failure) {
+        // Another workstation held the numbering for the whole lock timeout.
+        if (failure.errorCode() == driver::ServerCode::UserException &&
+            std::string(failure.what()).find("E_NUMERACION_OCUPADA") != std::string::npos) {
+            window.showMessage(
+                "La numeración de comprobantes la tuvo tomada otra estación de trabajo durante " +
+                module.Kalmora.params().value("Lock Timeout") + " s; no se revirtió nada.");
+            return kReverseRefused;
+        }
         // Another reversal (or a posting) holds the voucher's row: it is reversed once.
         if (!driver::isConcurrentUpdate(failure.errorCode()))
             throw;
@@ -68,7 +79,20 @@ int reverse(const ReverseOptions &options)
     // Read inside the reversal's transaction, printed once it is committed: a reversal that
     // does not commit shows no voucher.
     const std::optional<VoucherListing> voucher = readVoucher(lookup, reversing);
-    transaction.commit();
+    try {
+        transaction.commit();
+    } catch (const driver::DriverError &failure) {
+        // The server may have committed it before the connection broke, or not.
+        if (!driver::isConnectionLost(failure.code()))
+            throw;
+        std::cerr << core::errorBoxText(
+                         "Se perdió la conexión al confirmar la reversión del comprobante " +
+                         std::to_string(options.voucher) +
+                         ": no se sabe si quedó revertido. Revierta de nuevo: si ya se revirtió, "
+                         "se dice por cuál comprobante.")
+                  << std::endl;
+        return kReverseFailure;
+    }
     if (voucher)
         printVoucher(*voucher, true, std::cout);
     window.showMessage("Comprobante " + std::to_string(options.voucher) +
@@ -112,7 +136,8 @@ std::string reverseHelp()
            "cualquier comprobante y que remite a N), marca N como revertido y libera sus\n"
            "facturas para que el día se pueda contabilizar de nuevo.\n"
            "\n"
-           "  --server, --company, --user, --connect-timeout, --lock-timeout\n"
+           "  --server, --company, --user, --connect-timeout, --lock-timeout,\n"
+           "  --reply-timeout\n"
            "                      como en «contabiliza-pos post»\n"
            "  --voucher N         el comprobante a revertir, por su número interno (COMP_ID)\n"
            "  --help              muestra esta ayuda\n"
@@ -124,7 +149,9 @@ std::string reverseHelp()
            "Estado de salida:\n"
            "  0   comprobante revertido; se muestra el comprobante de reversión\n"
            "  1   no se revirtió: se dice por qué\n"
-           "  3   falla; su mensaje va a la salida de errores, como en el cuadro de error\n"
+           "  3   falla; su mensaje va a la salida de errores, como en el cuadro de error;\n"
+           "      también cuando la conexión se perdió al confirmar la reversión y no se\n"
+           "      sabe si quedó hecha\n"
            "  64  uso incorrecto\n";
 }
 

@@ -175,6 +175,8 @@ void TSQLConnection::passOptions(driver::DriverConnection &connection) const
         passOption(connection, driver::ConnectionOption::ConnectionTimeout, *timeout);
     if (const auto timeout = integerOf(text("Lock Timeout")))
         passOption(connection, driver::ConnectionOption::LockTimeout, *timeout);
+    if (const auto timeout = integerOf(text("Reply Timeout")))
+        passOption(connection, driver::ConnectionOption::ReplyTimeout, *timeout);
 }
 
 void TSQLConnection::connect()

@@ -50,6 +50,7 @@ enum class ConnectionOption {
     ConnectionTimeout,   // integer, seconds
     LockTimeout,         // integer, seconds: how long a waiting statement waits (0: no limit)
     BlobSize,            // integer: -1 reads blobs whole, n >= 0 reads at most n KB
+    ReplyTimeout,        // integer, seconds: how long any call waits for the server (0: no limit)
 };
 using OptionValue = std::variant<bool, std::int64_t, std::string, IsolationLevel>;
 
@@ -153,6 +154,11 @@ public:
     /// The server text of the last failure of this connection or its objects.
     virtual std::string lastErrorText() const = 0;
 };
+
+/// Ends the call under way on every connection of the process, and every later call of those
+/// connections, by closing their links to the server: what was not committed is not stored.
+/// Safe from any thread; for a stop of the program.
+void stopEveryCall();
 
 /// A driver over one client library.
 class Driver

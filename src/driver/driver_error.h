@@ -75,6 +75,8 @@ constexpr int NetworkError = 335544721;
 constexpr int NetworkReadError = 335544726;
 constexpr int NetworkWriteError = 335544727;
 constexpr int ConnectionLost = 335544741;
+/// An exception a procedure of the company database raised (its name is in the text).
+constexpr int UserException = 335544517;
 } // namespace ServerCode
 
 /// Whether `code` says that the connection broke, so that what the server did with the

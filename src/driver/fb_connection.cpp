@@ -71,6 +71,11 @@ void FbConnection::setOption(ConnectionOption option, const OptionValue &value)
             throw invalid();
         options.lockTimeoutSeconds = static_cast<int>(*as<std::int64_t>(value));
         return;
+    case ConnectionOption::ReplyTimeout:
+        if (!as<std::int64_t>(value) || *as<std::int64_t>(value) < 0)
+            throw invalid();
+        session_->watch().setLimit(static_cast<int>(*as<std::int64_t>(value)));
+        return;
     case ConnectionOption::BlobSize:
         if (!as<std::int64_t>(value))
             throw invalid();

@@ -44,6 +44,7 @@ void FbTransaction::abandon() noexcept
 {
     if (!transaction_)
         return;
+    FbCallWatch::Call call(session_.watch_);
     CheckStatusWrapper status(session_.status());
     transaction_->rollback(&status);
     if (status.getState() & IStatus::STATE_ERRORS)
@@ -54,7 +55,7 @@ void FbTransaction::abandon() noexcept
 
 FbSession::FbSession(IMaster *master, ProcedureReader readProcedure)
     : master_(master), util_(master->getUtilInterface()), status_(master->getStatus()),
-      readProcedure_(readProcedure)
+      watch_(master), readProcedure_(readProcedure)
 {
 }
 
@@ -94,6 +95,7 @@ void FbSession::attach(IProvider *provider, const std::string &database, const s
         dpb->insertInt(&status, isc_dpb_connect_timeout, options_.timeoutSeconds);
     attachment_ = FbRef<IAttachment>(provider->attachDatabase(
         &status, database.c_str(), dpb->getBufferLength(&status), dpb->getBuffer(&status)));
+    watch_.setAttachment(attachment_.get());
 }
 
 void FbSession::detach() noexcept
@@ -108,12 +110,16 @@ void FbSession::detach() noexcept
     procedures_.clear();
     if (!attachment_)
         return;
-    CheckStatusWrapper status(this->status());
-    attachment_->detach(&status);
-    if (status.getState() & IStatus::STATE_ERRORS)
-        attachment_.reset(); // a broken link: the handle is still ours to let go
-    else
-        attachment_.forget();
+    {
+        FbCallWatch::Call call(watch_);
+        CheckStatusWrapper status(this->status());
+        attachment_->detach(&status);
+        if (status.getState() & IStatus::STATE_ERRORS)
+            attachment_.reset(); // a broken link: the handle is still ours to let go
+        else
+            attachment_.forget();
+    }
+    watch_.setAttachment(nullptr);
 }
 
 std::unique_ptr<FbTransaction> FbSession::startTransaction(IsolationLevel isolation, bool readOnly)
@@ -148,6 +154,20 @@ const std::vector<ProcedureParam> &FbSession::procedureParams(const std::string 
 
 DriverError FbSession::error(const FbException &exception, int code)
 {
+    // Whatever the client says about a call on a link that was cut, the cut is the reason.
+    switch (watch_.cut()) {
+    case FbCut::ReplyLimit:
+        return error(ServerCode::ConnectionLost,
+                     "La base de datos no respondió en " + std::to_string(watch_.limit()) +
+                         " s (límite de espera de respuesta): se cortó la conexión y lo que "
+                         "no se había confirmado no se guardó.");
+    case FbCut::Stop:
+        return error(ServerCode::ConnectionLost,
+                     "Se cortó la conexión a la base de datos porque se detuvo el programa: lo "
+                     "que no se había confirmado no se guardó.");
+    case FbCut::None:
+        break;
+    }
     const IStatus *status = exception.getStatus();
     std::array<char, 4096> text{};
     util_->formatStatus(text.data(), static_cast<unsigned>(text.size()),

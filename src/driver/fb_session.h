@@ -6,6 +6,7 @@
 // while they live leaves them failing cleanly instead of dangling.
 
 #include "driver/driver.h"
+#include "driver/fb_call_watch.h"
 #include "driver/fb_handles.h"
 
 #include <firebird/Interface.h>
@@ -87,6 +88,8 @@ public:
     /// a status wrapper made over it must not see what an earlier failure left there.
     Firebird::IStatus *status() const;
     FbOptions &options() { return options_; }
+    /// The limit of every call's wait for the server, and its cut (fb_call_watch.h).
+    FbCallWatch &watch() { return watch_; }
 
     bool attached() const { return static_cast<bool>(attachment_); }
     /// The attachment; throws InvalidHandle when not connected.
@@ -117,9 +120,11 @@ public:
     DriverError error(int code, std::string text = {});
     const std::string &lastErrorText() const { return lastErrorText_; }
 
-    /// Runs `f`, turning a client exception into DriverError.
+    /// Runs `f` as one call within the reply limit, turning a client exception into
+    /// DriverError.
     template <typename F> decltype(auto) guard(F &&f, int code = 0)
     {
+        FbCallWatch::Call call(watch_);
         try {
             return f();
         } catch (const Firebird::FbException &e) {
@@ -134,6 +139,7 @@ private:
     Firebird::IUtil *util_;
     FbDisposable<Firebird::IStatus> status_;
     FbOptions options_;
+    FbCallWatch watch_;
     FbRef<Firebird::IAttachment> attachment_;
     std::set<FbTransaction *> transactions_;
     std::set<FbDependent *> dependents_;

@@ -2,7 +2,9 @@
 #include "platform/stop_signals.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
 #include <pthread.h>
 #include <thread>
 #include <unistd.h>
@@ -25,6 +27,48 @@ void handStopSignalsTo(std::function<void(int signal)> onStop)
                 onStop(signal);
         }
     }).detach();
+}
+
+namespace {
+
+struct Holds
+{
+    std::mutex mutex;
+    std::condition_variable released;
+    int count = 0;
+};
+
+Holds &holds()
+{
+    static Holds *all = new Holds; // the signal's thread may use it while the process exits
+    return *all;
+}
+
+} // namespace
+
+StopHold::StopHold()
+{
+    std::lock_guard lock(holds().mutex);
+    ++holds().count;
+}
+
+StopHold::~StopHold()
+{
+    std::lock_guard lock(holds().mutex);
+    if (--holds().count == 0)
+        holds().released.notify_all();
+}
+
+bool stopsHeld()
+{
+    std::lock_guard lock(holds().mutex);
+    return holds().count > 0;
+}
+
+void awaitStopHolds(std::chrono::milliseconds limit)
+{
+    std::unique_lock lock(holds().mutex);
+    holds().released.wait_for(lock, limit, [] { return holds().count == 0; });
 }
 
 void endBySignal(int signal)

@@ -5,6 +5,7 @@
 // client catches both once it is loaded and would swallow them. And the exit path runs the
 // client's shutdown, which must not hold the process, and the engine's locks, for ever.
 
+#include <chrono>
 #include <functional>
 
 namespace kalmora::platform {
@@ -14,6 +15,23 @@ namespace kalmora::platform {
 /// `onStop`, on a thread of its own. Call it before anything starts a thread. `onStop` gets
 /// the signal's number; it must be safe to call from another thread.
 void handStopSignalsTo(std::function<void(int signal)> onStop);
+
+/// While one lives, a stop signal waits for it to go (stopsHeldAwait) before the program
+/// ends: the work under way can still print what it committed.
+class StopHold
+{
+public:
+    StopHold();
+    ~StopHold();
+    StopHold(const StopHold &) = delete;
+    StopHold &operator=(const StopHold &) = delete;
+};
+
+/// Whether a StopHold lives.
+bool stopsHeld();
+
+/// Waits until no StopHold lives, at most `limit`.
+void awaitStopHolds(std::chrono::milliseconds limit);
 
 /// Ends the process by `signal` itself, with its default action, as if nothing had caught it:
 /// the parent (a shell: 130 for SIGINT, 143 for SIGTERM) sees the signal that ended it.

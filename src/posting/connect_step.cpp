@@ -81,6 +81,7 @@ WaitLimits waitLimitsFromEnvironment()
     };
     read("KALMORA_CONNECT_TIMEOUT", limits.connectSeconds);
     read("KALMORA_LOCK_TIMEOUT", limits.lockSeconds, kMostLockSeconds);
+    read("KALMORA_REPLY_TIMEOUT", limits.replySeconds);
     return limits;
 }
 
@@ -102,6 +103,7 @@ bool connectStep(company::DataModule &module, const ConnectInput &input, BusyPan
     connection.params().setValue("password", input.password);
     connection.params().setValue("Connection Timeout", std::to_string(limits.connectSeconds));
     connection.params().setValue("Lock Timeout", std::to_string(limits.lockSeconds));
+    connection.params().setValue("Reply Timeout", std::to_string(limits.replySeconds));
     {
         HourglassOnConnection hourglass(connection, view.hourglass());
         connection.setConnected(true);

@@ -49,11 +49,16 @@ struct ConnectInput
 };
 
 /// How long the connection waits, so that nothing waits for ever: a server that does not
-/// answer, and rows that another workstation holds (its transaction still open).
+/// answer, rows that another workstation holds (its transaction still open), and a server that
+/// stops answering once connected.
 struct WaitLimits
 {
     int connectSeconds = 10; // the attachment to the database
     int lockSeconds = 30;    // each statement meeting rows another transaction holds
+    /// Each call's wait for its reply, lock waits included: the posting of a day of 100 000
+    /// invoices a point takes under a second, and a completion may wait for the numbering
+    /// twice the lock limit at worst. Past it the connection is cut.
+    int replySeconds = 120;
 };
 
 /// The longest lock limit the engine takes: it refuses every transaction whose lock time-out
@@ -66,9 +71,9 @@ inline constexpr int kMostLockSeconds = 32767;
 int waitSeconds(const std::string &name, std::string_view text,
                 int most = std::numeric_limits<int>::max());
 
-/// The limits, changed by KALMORA_CONNECT_TIMEOUT and KALMORA_LOCK_TIMEOUT (whole seconds,
-/// at least 1; the lock limit at most kMostLockSeconds) where those are set; a value that is
-/// not such a number is a failure that names the variable.
+/// The limits, changed by KALMORA_CONNECT_TIMEOUT, KALMORA_LOCK_TIMEOUT and
+/// KALMORA_REPLY_TIMEOUT (whole seconds, at least 1; the lock limit at most kMostLockSeconds)
+/// where those are set; a value that is not such a number is a failure that names the variable.
 WaitLimits waitLimitsFromEnvironment();
 
 /// The database path of a company: the server text, "/datos/", the code, "/kalmora.fdb".

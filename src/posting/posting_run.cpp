@@ -4,6 +4,7 @@
 #include "core/date_format.h"
 #include "core/errors.h"
 #include "core/quoting.h"
+#include "data/scoped_transaction.h"
 #include "company/data_module.h"
 
 namespace kalmora::posting {
@@ -107,26 +108,61 @@ bool completedElsewhere(data::TClientDataSet &lookup, std::int64_t voucher)
     }
 }
 
-/// Completes the voucher; false when another workstation's run completed it first (it may
-/// have found it pending in the moment between this run's two calls).
-bool completeVoucher(company::DataModule &module, std::int64_t voucher)
+/// Whether the completion gave up waiting for the numbering, which another workstation held
+/// for the whole lock timeout.
+bool numberingHeld(int code, const std::string &text)
+{
+    return code == driver::ServerCode::UserException &&
+           text.find("E_NUMERACION_OCUPADA") != std::string::npos;
+}
+
+/// What a failure of the completion of `voucher` means. `committing`: it came from the commit,
+/// so whether the server committed it is not known when the connection broke.
+void failCompletion(company::DataModule &module, std::int64_t voucher, int code,
+                    const std::string &text, bool committing)
+{
+    const std::string id = std::to_string(voucher);
+    if (committing && driver::isConnectionLost(code))
+        throw core::Exception(
+            "Se perdió la conexión al confirmar el comprobante " + id +
+            ": no se sabe si quedó completado. Contabilice de nuevo este día y punto de venta: "
+            "si quedó pendiente se completa, y si ya se completó no hay nada más que "
+            "contabilizar.");
+    if (numberingHeld(code, text))
+        throw core::Exception(
+            "La numeración de comprobantes la tuvo tomada otra estación de trabajo durante " +
+            module.Kalmora.params().value("Lock Timeout") + " s: el comprobante " + id +
+            " quedó pendiente y la próxima contabilización de este día y punto de venta lo "
+            "completa.");
+}
+
+/// Completes the voucher and reads its number in the same transaction, so that nothing is
+/// left to ask once it is committed; nullopt when another workstation's run completed it
+/// first (it may have found it pending in the moment between this run's two calls).
+std::optional<std::int64_t> completeVoucher(company::DataModule &module, std::int64_t voucher)
 {
     module.Scontapend.paramByName("IDCNT").setAsInteger(voucher);
+    bool committing = false;
     try {
+        data::ScopedTransaction transaction(
+            module.Kalmora, "No se puede completar el comprobante: la conexión no admite "
+                            "transacciones.");
         module.Scontapend.execProc();
-        return true;
+        reopen(module.Cborrar,
+               "select comp_numero from comprobantes where comp_id = " + std::to_string(voucher));
+        const std::int64_t number = module.Cborrar.fields(0).asInteger();
+        committing = true;
+        transaction.commit();
+        return number;
     } catch (const driver::DriverError &failure) {
-        // The completion may have been committed before the connection broke, or not: say
-        // so, and how to settle it, rather than a plain failure for a voucher maybe complete.
-        if (driver::isConnectionLost(failure.code()))
-            throw core::Exception(
-                "Se perdió la conexión al completar el comprobante " + std::to_string(voucher) +
-                ": no se sabe si quedó completado. Contabilice de nuevo este día y "
-                "punto de venta: si quedó pendiente se completa, y si ya se completó "
-                "no hay nada más que contabilizar.");
+        failCompletion(module, voucher, failure.code(), failure.serverText(), committing);
         if (driver::isConcurrentUpdate(failure.code()) ||
-            completedElsewhere(module.Cborrar, voucher))
-            return false;
+            (!driver::isConnectionLost(failure.code()) &&
+             completedElsewhere(module.Cborrar, voucher)))
+            return std::nullopt;
+        throw;
+    } catch (const core::EOleException &failure) {
+        failCompletion(module, voucher, failure.errorCode(), failure.what(), committing);
         throw;
     }
 }
@@ -246,11 +282,14 @@ PostingResult postingRun(company::DataModule &module, BusyPanel &busy, PostingVi
         checkVoucher(module, voucher, day, *point);
         if (preview)
             preview->voucher = voucher;
-        outcome = (!preview && !completeVoucher(module, voucher)) ? PostingOutcome::PostedElsewhere
-                  : leftPending                                   ? PostingOutcome::PendingCompleted
-                                : PostingOutcome::VoucherGenerated;
-        if (!preview && outcome != PostingOutcome::PostedElsewhere)
-            result.voucher = voucher;
+        outcome = leftPending ? PostingOutcome::PendingCompleted : PostingOutcome::VoucherGenerated;
+        if (!preview) {
+            result.number = completeVoucher(module, voucher);
+            if (result.number)
+                result.voucher = voucher;
+            else
+                outcome = PostingOutcome::PostedElsewhere;
+        }
     }
 
     result.outcome = outcome;

@@ -68,6 +68,8 @@ struct PostingResult
     /// COMP_ID of the voucher completed (VoucherGenerated or PendingCompleted; never in a
     /// preview).
     std::optional<std::int64_t> voucher;
+    /// Its COMP_NUMERO, read in the transaction that completed it.
+    std::optional<std::int64_t> number;
 };
 
 /// A run that is to be rolled back: it leaves its voucher pending instead of completing it,
@@ -87,7 +89,11 @@ struct PostingPreview
 /// longer in the list, the run stops before anything reaches the server. A posting call or
 /// completion that meets another workstation's posting of the same rows ends in
 /// PostedElsewhere. A voucher that is not of the chosen day and point is undone and the run
-/// fails saying so. Other failures propagate. `preview`, when given, makes the run stop
+/// fails saying so. The completion and the reading of its number are one transaction: a
+/// failure before its commit leaves the voucher pending, a connection lost at the commit
+/// fails saying that whether the voucher was completed is not known, and a completion that
+/// waited the whole lock timeout for the numbering fails saying so, its voucher left pending.
+/// Other failures propagate. `preview`, when given, makes the run stop
 /// short of completing the voucher (see PostingPreview). The message goes to `messages` and
 /// the error list to `CError` and the grid as the run goes; the result holds both again.
 PostingResult postingRun(company::DataModule &module, BusyPanel &busy, PostingView &view,

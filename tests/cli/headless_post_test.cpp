@@ -6,6 +6,7 @@
 #include "support/company_database.h"
 #include "support/run_program.h"
 
+#include <chrono>
 #include <filesystem>
 #include <gmock/gmock.h>
 
@@ -118,6 +119,24 @@ TEST_F(HeadlessPostTest, AFailureGoesToStandardErrorWithStatus3)
     const std::size_t crlf = message.find("\r\n");
     ASSERT_NE(crlf, std::string::npos) << message;
     EXPECT_EQ(result.err, message.replace(crlf, 2, "\n") + ".\n");
+}
+
+// Guards against a completion that never ends when the numbering's row is gone (it would
+// retry for ever): it fails in bounded time with its message (status 3), and its voucher is
+// left pending.
+TEST_F(HeadlessPostTest, ACompletionWithoutItsNumberingFailsSayingSo)
+{
+    company_->sql().execute("delete from numeracion_comprobantes");
+    const auto started = std::chrono::steady_clock::now();
+    const ProgramResult result =
+        post(company({"--date", oldestDay_, "--point-id", "1", "--reply-timeout", "20"}));
+    const auto took = std::chrono::steady_clock::now() - started;
+
+    EXPECT_EQ(result.exitCode, 3) << result.out;
+    EXPECT_THAT(result.err,
+                HasSubstr("Falta la numeración de comprobantes (NUMERACION_COMPROBANTES)"));
+    EXPECT_LT(took, std::chrono::seconds(20));
+    EXPECT_EQ(value("select count(*) || trim(min(comp_estado)) from comprobantes"), "1P");
 }
 
 // Guards against a command line that posts something it was not clearly asked to: each

@@ -2,6 +2,7 @@
 // The connect step, the posting run and the error list against fresh demo companies (the
 // embedded engine): what the user sees in the window and what reaches the database.
 #include "core/errors.h"
+#include "platform/scoped_env.h"
 #include "data/company_fixture.h"
 #include "posting/connect_step.h"
 #include "posting/error_list.h"
@@ -15,6 +16,7 @@
 #include <functional>
 #include <gmock/gmock.h>
 #include <memory>
+#include <optional>
 
 namespace kalmora::test {
 namespace {
@@ -23,6 +25,7 @@ using ::testing::Contains;
 using ::testing::Each;
 using ::testing::ElementsAre;
 using ::testing::EndsWith;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 using ::testing::StartsWith;
@@ -87,7 +90,7 @@ std::string dayMonthYear(const core::Date &day)
 /// Clears the stand-in driver's faults when the test ends, however it ends.
 // What a run says when the connection broke while it completed voucher 1.
 const char *const kCompletionUnknown =
-    "Se perdió la conexión al completar el comprobante 1: no se sabe si quedó completado. "
+    "Se perdió la conexión al confirmar el comprobante 1: no se sabe si quedó completado. "
     "Contabilice de nuevo este día y punto de venta: si quedó pendiente se completa, y si ya se "
     "completó no hay nada más que contabilizar.";
 
@@ -191,6 +194,39 @@ TEST_F(PostingTest, ConnectShowsTheBusyPanelConnectsAndReloadsThePoints)
     EXPECT_EQ(window.day(), posting::today());
 }
 
+// Guards against limits that never reach the connection or a variable that sets another
+// one's limit: each variable sets its own limit only, the others keep their defaults, and
+// the lock limit is the one the server gives the connection's transactions.
+TEST_F(PostingTest, EachWaitLimitComesFromItsOwnVariableAndReachesTheConnection)
+{
+    struct Case
+    {
+        const char *variable;
+        posting::WaitLimits limits;
+    };
+    for (const Case &c :
+         {Case{nullptr, {10, 30, 120}}, Case{"KALMORA_CONNECT_TIMEOUT", {7, 30, 120}},
+          Case{"KALMORA_LOCK_TIMEOUT", {10, 7, 120}}, Case{"KALMORA_REPLY_TIMEOUT", {10, 30, 7}}}) {
+        SCOPED_TRACE(c.variable ? c.variable : "none");
+        const ScopedEnv connect("KALMORA_CONNECT_TIMEOUT", std::nullopt);
+        const ScopedEnv lock("KALMORA_LOCK_TIMEOUT", std::nullopt);
+        const ScopedEnv reply("KALMORA_REPLY_TIMEOUT", std::nullopt);
+        std::optional<ScopedEnv> given;
+        if (c.variable)
+            given.emplace(c.variable, "7");
+        const posting::WaitLimits limits = posting::waitLimitsFromEnvironment();
+        EXPECT_EQ(limits.connectSeconds, c.limits.connectSeconds);
+        EXPECT_EQ(limits.lockSeconds, c.limits.lockSeconds);
+        EXPECT_EQ(limits.replySeconds, c.limits.replySeconds);
+
+        ASSERT_TRUE(posting::connectStep(dm, login(), window, window, limits));
+        EXPECT_EQ(joinedRows(*dm.Kalmora.openQuery("select rdb$get_context('SYSTEM', "
+                                                   "'LOCK_TIMEOUT') from rdb$database"),
+                             valueText),
+                  std::vector<std::string>{std::to_string(c.limits.lockSeconds)});
+    }
+}
+
 // Guards against a failed connect that hides its panel, enables controls or loses the
 // list it had: the failure ends the step where it happens.
 TEST_F(PostingTest, AFailedConnectKeepsThePanelTheControlsAndTheFormerList)
@@ -228,6 +264,8 @@ TEST_F(PostingTest, TheLookupsAndThePostingCallAreSentAsBuilt)
     const char *interfaz = "SELECT MAX(INVE_ID), MAX(INVE_NOMBRE) FROM INTERFAZ_VENTAS WHERE "
                            "TIDO_COD = 31 AND PREF_PRE = ";
     const char *voucher = "select comp_fecha, ptvt_id from comprobantes where comp_id = ";
+    // The number is read in the completion's own transaction.
+    const char *number = "select comp_numero from comprobantes where comp_id = ";
     connectAndChoose(std::nullopt);
     // How the company reads the day as the workstation writes it.
     const std::string dayOrder =
@@ -241,12 +279,12 @@ TEST_F(PostingTest, TheLookupsAndThePostingCallAreSentAsBuilt)
         {3,
          {dayOrder, autoNit + std::string("'K''N'"), interfaz + std::string("'K''N'"),
           call + "'222222222222', 'K''N', 3, 3)", voucher + std::string("1"),
-          "CONTABILIZA_PENDIENTE"}},
+          "CONTABILIZA_PENDIENTE", number + std::string("1")}},
         // TDA's AUTO_NITCONTADO is empty: the configured cash customer is used.
         {2,
          {dayOrder, autoNit + std::string("'TDA'"), configNit, interfaz + std::string("'TDA'"),
           call + "'222222222222', 'TDA', 2, 2)", voucher + std::string("2"),
-          "CONTABILIZA_PENDIENTE"}},
+          "CONTABILIZA_PENDIENTE", number + std::string("2")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.point);
@@ -469,13 +507,13 @@ TEST_F(PostingTest, AVoucherOfAnotherDayOrPointIsUndoneInsteadOfCompleted)
 }
 
 // Guards against a completion that the server committed, reported as a plain failure when
-// the connection broke before its answer: the user is told that the outcome is not known
-// and how to settle it, and running the day again settles it (nothing left to post).
-TEST_F(PostingTest, AConnectionLostAfterTheCompletionRanSaysTheOutcomeIsUnknown)
+// the connection broke before the commit's answer: the user is told that the outcome is not
+// known and how to settle it, and running the day again settles it (nothing left to post).
+TEST_F(PostingTest, AConnectionLostAtTheCompletionsCommitSaysTheOutcomeIsUnknown)
 {
     useStandInDriver(dm.Kalmora);
     const ClearStandInFaults clearFaults;
-    standInFaults().procedureFailsAfterRunning = "CONTABILIZA_PENDIENTE";
+    standInFaults().commitAnswerLost = true;
     connectAndChoose(1);
     try {
         post();
@@ -487,6 +525,25 @@ TEST_F(PostingTest, AConnectionLostAfterTheCompletionRanSaysTheOutcomeIsUnknown)
               std::vector<std::string>{"D|1"});
     standInFaults() = {};
     EXPECT_EQ(post(), posting::PostingOutcome::NothingPosted);
+}
+
+// Guards against a committed voucher reported as a failure, or without its number, because
+// something was still asked of the server after the commit: the connection lost right after
+// the completion's commit leaves the run's result whole, the voucher and its number.
+TEST_F(PostingTest, AConnectionLostPastTheCompletionsCommitKeepsTheCommittedVoucher)
+{
+    useStandInDriver(dm.Kalmora);
+    const ClearStandInFaults clearFaults;
+    standInFaults().lostAfterCommit = true;
+    connectAndChoose(1);
+    const posting::PostingResult result = posting::postingRun(dm, window, window, window);
+    standInFaults() = {};
+    EXPECT_EQ(result.outcome, posting::PostingOutcome::VoucherGenerated);
+    EXPECT_EQ(result.voucher, 1);
+    EXPECT_EQ(result.number, 1);
+    EXPECT_THAT(window.messages, ElementsAre(kGenerated));
+    EXPECT_EQ(rowsOf(database(), "select comp_estado, comp_numero from comprobantes"),
+              std::vector<std::string>{"D|1"});
 }
 
 // Guards against a voucher left pending for good: a connection lost between the posting
@@ -503,7 +560,8 @@ TEST_F(PostingTest, AVoucherLeftPendingIsCompletedByTheNextRunOfItsDay)
         post();
         FAIL() << "the completion went through";
     } catch (const core::Exception &failure) {
-        EXPECT_STREQ(failure.what(), kCompletionUnknown);
+        // Before the commit: nothing of the completion was stored, and that is known.
+        EXPECT_THAT(failure.message(), HasSubstr("Error writing data to the connection"));
     }
     EXPECT_THAT(window.messages, IsEmpty());
     ASSERT_EQ(rowsOf(database(), "select comp_estado, comp_numero from comprobantes"),

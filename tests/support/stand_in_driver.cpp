@@ -19,6 +19,13 @@ constexpr int kNetworkError = 335544721;
     throw driver::DriverError(kNetworkError, kLostConnection);
 }
 
+/// Every call of a broken connection fails.
+void checkLink()
+{
+    if (standInFaults().lost)
+        loseConnection();
+}
+
 class StandInCommand final : public driver::DriverCommand
 {
 public:
@@ -27,11 +34,13 @@ public:
     }
     void prepare(const std::string &text) override
     {
+        checkLink();
         procedure_.clear();
         inner_->prepare(text);
     }
     void prepareProcedure(const std::string &name) override
     {
+        checkLink();
         procedure_ = name;
         inner_->prepareProcedure(name);
     }
@@ -43,6 +52,7 @@ public:
     }
     std::unique_ptr<driver::DriverCursor> execute() override
     {
+        checkLink();
         if (!procedure_.empty() && procedure_ == standInFaults().procedureFails)
             loseConnection();
         auto result = inner_->execute();
@@ -76,11 +86,17 @@ public:
     void disconnect() override { inner_->disconnect(); }
     void beginTransaction(const driver::TransactionDesc &transaction) override
     {
+        checkLink();
         inner_->beginTransaction(transaction);
     }
     void commit(const driver::TransactionDesc &transaction) override
     {
+        checkLink();
         inner_->commit(transaction);
+        if (standInFaults().commitAnswerLost)
+            loseConnection();
+        if (standInFaults().lostAfterCommit)
+            standInFaults().lost = true;
     }
     void rollback(const driver::TransactionDesc &transaction) override
     {
@@ -91,6 +107,7 @@ public:
     bool inTransaction() const override { return inner_->inTransaction(); }
     std::unique_ptr<driver::DriverCommand> createCommand() override
     {
+        checkLink();
         return std::make_unique<StandInCommand>(inner_->createCommand());
     }
     driver::DriverMetaData &metaData() override { return inner_->metaData(); }

@@ -21,6 +21,12 @@ struct StandInFaults
     std::string procedureFails;
     /// The procedure of that name runs, then the connection breaks before its answer.
     std::string procedureFailsAfterRunning;
+    /// A commit is made, then the connection breaks before its answer.
+    bool commitAnswerLost = false;
+    /// A commit is made and answered, then the connection breaks: every later call fails.
+    bool lostAfterCommit = false;
+    /// Set by lostAfterCommit: the connection is broken.
+    bool lost = false;
 };
 StandInFaults &standInFaults();
 
