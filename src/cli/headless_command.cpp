@@ -18,12 +18,12 @@
 
 namespace kalmora::cli {
 
-namespace {
-
 void printFailure(const std::string &message)
 {
     std::cerr << core::terminalLines(core::errorBoxText(message)) << std::endl;
 }
+
+namespace {
 
 constexpr int kExitLimitSeconds = 5;
 

@@ -13,6 +13,10 @@ namespace kalmora::cli {
 constexpr int kCommandFailure = 3; ///< a failure, shown on standard error as the error box shows it
 constexpr int kCommandUsage = 64;
 
+/// Writes a failure's message on standard error as the error box words it, each line escaped
+/// for the terminal.
+void printFailure(const std::string &message);
+
 /// Runs the command `name` ("post"): `work` parses the arguments after the name, prints the
 /// help when asked or does the work, and returns the exit status. A UsageError (see
 /// headless_options.h) is told with a pointer to the command's help.

@@ -159,7 +159,7 @@ int post(const PostOptions &options)
     } catch (const core::EAbort &) {
         throw;
     } catch (const std::exception &failure) {
-        std::cerr << core::errorBoxText(failure.what()) << std::endl;
+        printFailure(failure.what());
         return kPostFailure;
     }
 }
