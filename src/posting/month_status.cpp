@@ -151,21 +151,6 @@ private:
     driver::TransactionDesc transaction_;
 };
 
-struct PointRow
-{
-    StatusPoint point;
-    std::string prefix;
-    std::string cashCustomer;
-};
-
-struct VoucherRow
-{
-    VoucherStatus status;
-    core::Date day;
-    std::int64_t point = 0;
-    bool posting = false; // a posting of cash sales, not a reversal
-};
-
 /// A failed check of voucher `id` that compares two sums.
 StatusProblem checkProblem(StatusProblem::Kind kind, std::int64_t id, std::int64_t first,
                            std::int64_t second)
@@ -200,8 +185,8 @@ std::vector<std::string> monthStatusQueries(bool onePoint)
                 " group by 1, 2, 3, 4, 5, 6, 7"};
 }
 
-MonthStatus readMonthStatus(data::TSQLConnection &connection, const core::Date &from,
-                            const core::Date &to, std::optional<std::int64_t> point)
+MonthRows readMonthRows(data::TSQLConnection &connection, const core::Date &from,
+                        const core::Date &to, std::optional<std::int64_t> point)
 {
     const std::vector<std::string> queries = monthStatusQueries(point.has_value());
     std::vector<data::Param> range{dateParam(from), dateParam(to)};
@@ -211,167 +196,206 @@ MonthStatus readMonthStatus(data::TSQLConnection &connection, const core::Date &
         pointOnly.push_back(integerParam(*point));
     }
 
-    MonthStatus status;
-    status.days = core::daysBetween(from, to);
-    std::vector<PointRow> points;
-    // (day, point, prefix, customer, voucher or 0) → invoices and their total.
-    std::map<std::tuple<core::Date, std::int64_t, std::string, std::string, std::int64_t>,
-             std::pair<std::int64_t, std::int64_t>>
-        invoiceGroups;
-    std::map<std::int64_t, VoucherRow> vouchers;
-    // The vouchers that mark invoices of the range and are not among `vouchers`: their day
-    // and point.
-    std::map<std::int64_t, std::pair<core::Date, std::int64_t>> elsewhere;
-    {
-        ReadOnlySnapshot snapshot(connection);
-        eachRow(connection, queries[0], pointOnly, [&](driver::DriverCursor &row) {
-            points.push_back({{integerOf(row.value(0)), textOf(row.value(1))},
-                              textOf(row.value(2)),
-                              textOf(row.value(3))});
+    MonthRows rows;
+    ReadOnlySnapshot snapshot(connection);
+    eachRow(connection, queries[0], pointOnly, [&](driver::DriverCursor &row) {
+        rows.points.push_back({{integerOf(row.value(0)), textOf(row.value(1))},
+                               textOf(row.value(2)),
+                               textOf(row.value(3))});
+    });
+    eachRow(connection, queries[1], range, [&](driver::DriverCursor &row) {
+        rows.invoices[{dateOf(row.value(0)), integerOf(row.value(1)), textOf(row.value(2)),
+                       textOf(row.value(3)), integerOf(row.value(4))}] = {integerOf(row.value(5)),
+                                                                          centsOf(row.value(6))};
+    });
+    eachRow(connection, queries[2], range, [&](driver::DriverCursor &row) {
+        MonthRows::Voucher voucher;
+        voucher.status.id = integerOf(row.value(0));
+        voucher.status.number = optionalInteger(row.value(1));
+        voucher.status.completed = textOf(row.value(2)) == "D";
+        voucher.day = dateOf(row.value(3));
+        voucher.point = integerOf(row.value(4));
+        voucher.posting = textOf(row.value(5)) == kPostingOrigin;
+        voucher.status.reversedBy = optionalInteger(row.value(6));
+        voucher.status.debits = centsOf(row.value(7));
+        voucher.status.credits = centsOf(row.value(8));
+        voucher.status.cashLine = centsOf(row.value(9));
+        rows.vouchers[voucher.status.id] = voucher;
+    });
+    const bool markElsewhere =
+        std::any_of(rows.invoices.begin(), rows.invoices.end(), [&](const auto &group) {
+            const std::int64_t mark = std::get<4>(group.first);
+            return mark != 0 && !rows.vouchers.contains(mark);
         });
-        eachRow(connection, queries[1], range, [&](driver::DriverCursor &row) {
-            invoiceGroups[{dateOf(row.value(0)), integerOf(row.value(1)), textOf(row.value(2)),
-                           textOf(row.value(3)), integerOf(row.value(4))}] = {
-                integerOf(row.value(5)), centsOf(row.value(6))};
-        });
-        eachRow(connection, queries[2], range, [&](driver::DriverCursor &row) {
-            VoucherRow voucher;
-            voucher.status.id = integerOf(row.value(0));
-            voucher.status.number = optionalInteger(row.value(1));
-            voucher.status.completed = textOf(row.value(2)) == "D";
-            voucher.day = dateOf(row.value(3));
-            voucher.point = integerOf(row.value(4));
-            voucher.posting = textOf(row.value(5)) == kPostingOrigin;
-            voucher.status.reversedBy = optionalInteger(row.value(6));
-            voucher.status.debits = centsOf(row.value(7));
-            voucher.status.credits = centsOf(row.value(8));
-            voucher.status.cashLine = centsOf(row.value(9));
-            vouchers[voucher.status.id] = voucher;
-        });
-        const bool markElsewhere =
-            std::any_of(invoiceGroups.begin(), invoiceGroups.end(), [&](const auto &group) {
-                const std::int64_t mark = std::get<4>(group.first);
-                return mark != 0 && !vouchers.contains(mark);
-            });
-        if (markElsewhere)
-            eachRow(connection, std::string(kMarks) + (point ? " and f.ptvt_id = ?" : ""), range,
-                    [&](driver::DriverCursor &row) {
-                        const std::int64_t id = integerOf(row.value(0));
-                        if (!vouchers.contains(id))
-                            elsewhere[id] = {dateOf(row.value(1)), integerOf(row.value(2))};
-                    });
-    }
+    if (markElsewhere)
+        eachRow(connection, std::string(kMarks) + (point ? " and f.ptvt_id = ?" : ""), range,
+                [&](driver::DriverCursor &row) {
+                    const std::int64_t id = integerOf(row.value(0));
+                    if (!rows.vouchers.contains(id))
+                        rows.elsewhere[id] = {dateOf(row.value(1)), integerOf(row.value(2))};
+                });
+    return rows;
+}
 
+namespace {
+
+using Kind = StatusProblem::Kind;
+
+/// What the invoices marked with `mark` say of `entry`'s day and point: nothing wrong
+/// (posted or pending), or the problem.
+std::optional<StatusProblem> markProblem(const MonthRows &rows, const DayStatus &entry,
+                                         std::int64_t mark, bool &pending)
+{
+    pending = false;
+    StatusProblem problem;
+    problem.voucher = mark;
+    const auto voucher = rows.vouchers.find(mark);
+    if (voucher == rows.vouchers.end()) {
+        const auto other = rows.elsewhere.find(mark);
+        if (other == rows.elsewhere.end()) {
+            problem.kind = Kind::MissingMark;
+        } else {
+            problem.kind = Kind::ForeignMark;
+            problem.voucherDay = other->second.day;
+            problem.voucherPoint = other->second.point;
+        }
+    } else if (voucher->second.day != entry.day || voucher->second.point != entry.point) {
+        problem.kind = Kind::ForeignMark;
+        problem.voucherDay = voucher->second.day;
+        problem.voucherPoint = voucher->second.point;
+    } else if (!voucher->second.posting) {
+        problem.kind = Kind::ReversalMark;
+    } else if (voucher->second.status.reversedBy) {
+        problem.kind = Kind::ReversedMark;
+        problem.reversedBy = *voucher->second.status.reversedBy;
+    } else {
+        // Held by the day's pending voucher: posted once it is completed.
+        pending = !voucher->second.status.completed;
+        return std::nullopt;
+    }
+    return problem;
+}
+
+/// Counts the cash invoices of `entry`'s day and point (of `point`'s prefix and customer),
+/// as posted, pending or left, and notes the marks that are wrong.
+void countInvoices(DayStatus &entry, const MonthRows &rows, const MonthRows::Point &point)
+{
+    const auto first = rows.invoices.lower_bound(
+        {entry.day, entry.point, point.prefix, point.cashCustomer, std::int64_t(0)});
+    for (auto group = first;
+         group != rows.invoices.end() && std::get<0>(group->first) == entry.day &&
+         std::get<1>(group->first) == entry.point && std::get<2>(group->first) == point.prefix &&
+         std::get<3>(group->first) == point.cashCustomer;
+         ++group) {
+        const std::int64_t mark = std::get<4>(group->first);
+        const auto [count, total] = group->second;
+        entry.invoices += count;
+        entry.amount += total;
+        if (mark == 0)
+            continue;
+        bool pending = false;
+        std::optional<StatusProblem> problem = markProblem(rows, entry, mark, pending);
+        if (pending) {
+            entry.pending += count;
+            entry.pendingAmount += total;
+            continue;
+        }
+        // A wrong mark counts as posted: the invoice is out of the next posting's reach.
+        entry.posted += count;
+        entry.postedAmount += total;
+        if (problem) {
+            problem->invoices = count;
+            problem->amount = total;
+            entry.problems.push_back(*problem);
+        }
+    }
+}
+
+struct VoucherFindings
+{
+    bool pending = false;  ///< a posting voucher not completed
+    bool reversed = false; ///< a completed posting voucher that was reversed
+};
+
+/// Lists the posting vouchers of `entry`'s day and point and checks every completed voucher
+/// of it.
+VoucherFindings checkVouchers(DayStatus &entry, const MonthRows &rows)
+{
+    VoucherFindings found;
+    for (const auto &[id, voucher] : rows.vouchers) {
+        if (voucher.day != entry.day || voucher.point != entry.point)
+            continue;
+        const VoucherStatus &v = voucher.status;
+        if (voucher.posting)
+            entry.vouchers.push_back(v);
+        if (!v.completed) {
+            found.pending = found.pending || voucher.posting;
+            continue;
+        }
+        if (v.debits != v.credits)
+            entry.problems.push_back(checkProblem(Kind::Unbalanced, id, v.debits, v.credits));
+        if (!voucher.posting)
+            continue;
+        if (v.reversedBy)
+            found.reversed = true;
+        else if (v.cashLine != v.invoiced)
+            entry.problems.push_back(checkProblem(Kind::CashLine, id, v.cashLine, v.invoiced));
+    }
+    return found;
+}
+
+DayState stateOf(const DayStatus &entry, const VoucherFindings &found)
+{
+    if (!entry.problems.empty())
+        return DayState::Inconsistent;
+    if (found.pending)
+        return DayState::Pending;
+    if (entry.invoices == 0)
+        return DayState::Nothing;
+    if (entry.posted == entry.invoices)
+        return DayState::Posted;
+    if (found.reversed && entry.posted == 0)
+        return DayState::Reversed;
+    return DayState::ToPost;
+}
+
+} // namespace
+
+MonthStatus classifyMonth(MonthRows rows, const std::vector<core::Date> &days)
+{
     // What the invoices of the range marked with each voucher add up to, wherever they are.
-    for (const auto &[key, group] : invoiceGroups)
-        if (const auto found = vouchers.find(std::get<4>(key)); found != vouchers.end())
-            found->second.status.invoiced += group.second;
-    for (auto &[id, voucher] : vouchers)
+    for (const auto &[key, group] : rows.invoices)
+        if (const auto found = rows.vouchers.find(std::get<4>(key)); found != rows.vouchers.end())
+            found->second.status.invoiced += group.amount;
+    for (auto &[id, voucher] : rows.vouchers)
         if (voucher.status.reversedBy)
-            if (const auto by = vouchers.find(*voucher.status.reversedBy); by != vouchers.end())
+            if (const auto by = rows.vouchers.find(*voucher.status.reversedBy);
+                by != rows.vouchers.end())
                 voucher.status.reversedByNumber = by->second.status.number;
 
-    for (const PointRow &row : points)
+    MonthStatus status;
+    status.days = days;
+    for (const MonthRows::Point &row : rows.points)
         status.points.push_back(row.point);
-
-    for (const core::Date &day : status.days) {
-        for (const PointRow &row : points) {
+    for (const core::Date &day : days) {
+        for (const MonthRows::Point &row : rows.points) {
             DayStatus entry;
             entry.day = day;
             entry.point = row.point.id;
             entry.pointName = row.point.name;
-            using Kind = StatusProblem::Kind;
-
-            // The cash invoices, and the marks on them.
-            const auto first = invoiceGroups.lower_bound(
-                {day, row.point.id, row.prefix, row.cashCustomer, std::int64_t(0)});
-            for (auto group = first;
-                 group != invoiceGroups.end() && std::get<0>(group->first) == day &&
-                 std::get<1>(group->first) == row.point.id &&
-                 std::get<2>(group->first) == row.prefix &&
-                 std::get<3>(group->first) == row.cashCustomer;
-                 ++group) {
-                const std::int64_t mark = std::get<4>(group->first);
-                const auto [count, total] = group->second;
-                entry.invoices += count;
-                entry.amount += total;
-                if (mark == 0)
-                    continue;
-                StatusProblem problem;
-                problem.voucher = mark;
-                problem.invoices = count;
-                problem.amount = total;
-                const auto voucher = vouchers.find(mark);
-                if (voucher == vouchers.end()) {
-                    const auto other = elsewhere.find(mark);
-                    problem.kind = other == elsewhere.end() ? Kind::MissingMark : Kind::ForeignMark;
-                    if (other != elsewhere.end())
-                        std::tie(problem.voucherDay, problem.voucherPoint) = other->second;
-                } else if (voucher->second.day != day || voucher->second.point != row.point.id) {
-                    problem.kind = Kind::ForeignMark;
-                    problem.voucherDay = voucher->second.day;
-                    problem.voucherPoint = voucher->second.point;
-                } else if (!voucher->second.posting) {
-                    problem.kind = Kind::ReversalMark;
-                } else if (voucher->second.status.reversedBy) {
-                    problem.kind = Kind::ReversedMark;
-                    problem.reversedBy = *voucher->second.status.reversedBy;
-                } else if (!voucher->second.status.completed) {
-                    // Held by the day's pending voucher: posted once it is completed.
-                    entry.pending += count;
-                    entry.pendingAmount += total;
-                    continue;
-                } else {
-                    entry.posted += count;
-                    entry.postedAmount += total;
-                    continue;
-                }
-                entry.posted += count;
-                entry.postedAmount += total;
-                entry.problems.push_back(problem);
-            }
-
-            // The vouchers of the day and point, and their checks.
-            bool pending = false;
-            bool reversed = false;
-            for (const auto &[id, voucher] : vouchers) {
-                if (voucher.day != day || voucher.point != row.point.id)
-                    continue;
-                const VoucherStatus &v = voucher.status;
-                if (voucher.posting)
-                    entry.vouchers.push_back(v);
-                if (!v.completed) {
-                    pending = pending || voucher.posting;
-                    continue;
-                }
-                if (v.debits != v.credits)
-                    entry.problems.push_back(
-                        checkProblem(Kind::Unbalanced, id, v.debits, v.credits));
-                if (!voucher.posting)
-                    continue;
-                if (v.reversedBy)
-                    reversed = true;
-                else if (v.cashLine != v.invoiced)
-                    entry.problems.push_back(
-                        checkProblem(Kind::CashLine, id, v.cashLine, v.invoiced));
-            }
-
-            if (!entry.problems.empty())
-                entry.state = DayState::Inconsistent;
-            else if (pending)
-                entry.state = DayState::Pending;
-            else if (entry.invoices == 0)
-                entry.state = DayState::Nothing;
-            else if (entry.posted == entry.invoices)
-                entry.state = DayState::Posted;
-            else if (reversed && entry.posted == 0)
-                entry.state = DayState::Reversed;
-            else
-                entry.state = DayState::ToPost;
+            countInvoices(entry, rows, row);
+            const VoucherFindings found = checkVouchers(entry, rows);
+            entry.state = stateOf(entry, found);
             status.entries.push_back(std::move(entry));
         }
     }
     return status;
+}
+
+MonthStatus readMonthStatus(data::TSQLConnection &connection, const core::Date &from,
+                            const core::Date &to, std::optional<std::int64_t> point)
+{
+    return classifyMonth(readMonthRows(connection, from, to, point), core::daysBetween(from, to));
 }
 
 } // namespace kalmora::posting

@@ -9,8 +9,10 @@
 #include "core/value.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace kalmora::data {
@@ -103,6 +105,52 @@ struct MonthStatus
     /// One for each day and point, by day, then by PTVT_ID.
     std::vector<DayStatus> entries;
 };
+
+/// What a month's status is made of, as the database holds it: the points, their cash invoices
+/// grouped, and the vouchers of the range.
+struct MonthRows
+{
+    struct Point
+    {
+        StatusPoint point;
+        std::string prefix;       ///< the point's prefix (PREF_PRE)
+        std::string cashCustomer; ///< its cash customer's NIT
+    };
+    /// (day, point, prefix, customer, the voucher that marks them or 0)
+    using InvoiceKey = std::tuple<core::Date, std::int64_t, std::string, std::string, std::int64_t>;
+    struct InvoiceGroup
+    {
+        std::int64_t count = 0;
+        std::int64_t amount = 0; ///< cents
+    };
+    struct Voucher
+    {
+        VoucherStatus status; ///< its `invoiced` and `reversedByNumber` are left to classifyMonth
+        core::Date day;
+        std::int64_t point = 0;
+        bool posting = false; ///< a posting of cash sales, not a reversal
+    };
+    struct Place
+    {
+        core::Date day;
+        std::int64_t point = 0;
+    };
+
+    std::vector<Point> points; ///< by PTVT_ID
+    std::map<InvoiceKey, InvoiceGroup> invoices;
+    std::map<std::int64_t, Voucher> vouchers; ///< the vouchers of the range, by COMP_ID
+    /// The vouchers outside the range that mark invoices of it, where they are.
+    std::map<std::int64_t, Place> elsewhere;
+};
+
+/// Reads what the status of the days from `from` to `to` is made of (readMonthStatus), in
+/// one read-only snapshot transaction.
+MonthRows readMonthRows(data::TSQLConnection &connection, const core::Date &from,
+                        const core::Date &to, std::optional<std::int64_t> point = {});
+
+/// The status of each of `days` for each point of `rows`: its invoices counted as posted,
+/// pending or left, its vouchers, the checks that fail, and its state. Reads nothing.
+MonthStatus classifyMonth(MonthRows rows, const std::vector<core::Date> &days);
 
 /// Reads the days from `from` to `to` (both included, `from` not after `to`) of every point
 /// of sale, or of `point` alone, over `connection`, in one read-only snapshot transaction.
