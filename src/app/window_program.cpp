@@ -66,8 +66,6 @@ void closeOnStopSignals()
     });
 }
 
-constexpr int kExitLimitSeconds = 5;
-
 } // namespace
 
 int runWindowProgram(int &argc, char **argv, const std::function<void(QApplication &)> &started)
@@ -89,7 +87,7 @@ int runWindowProgram(int &argc, char **argv, const std::function<void(QApplicati
     eventLoopEnded() = true;
     // The exit handlers shut the database client down; they may not hold the process (and
     // the engine's locks, which every other program of the machine waits for).
-    platform::limitExitTo(kExitLimitSeconds, status);
+    platform::limitExitTo(platform::kExitLimitSeconds, status);
     return status;
 }
 

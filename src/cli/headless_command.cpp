@@ -25,8 +25,6 @@ void printFailure(const std::string &message)
 
 namespace {
 
-constexpr int kExitLimitSeconds = 5;
-
 int runCommand(int argc, char **argv, const std::string &name,
                const std::function<int(const std::vector<std::string> &args)> &work)
 {
@@ -77,7 +75,7 @@ int runHeadlessCommand(int argc, char **argv, const std::string &name,
 {
     const int status = runCommand(argc, argv, name, work);
     // The exit handlers shut the database client down; they may not hold the process.
-    platform::limitExitTo(kExitLimitSeconds, status);
+    platform::limitExitTo(platform::kExitLimitSeconds, status);
     return status;
 }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
-// The arguments of the headless command "contabiliza-pos post": what to connect to and
-// what to post. The password is never one of them.
+// The arguments of the headless commands: the login and wait limits every command reads
+// (LoginOptions, readOptions), the options of "post", and the readers of days and point ids
+// that "reverse" and "status" share. The password is never one of them.
 
 #include "core/value.h"
 #include "posting/connect_step.h"

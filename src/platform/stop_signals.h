@@ -37,6 +37,11 @@ void awaitStopHolds(std::chrono::milliseconds limit);
 /// the parent (a shell: 130 for SIGINT, 143 for SIGTERM) sees the signal that ended it.
 [[noreturn]] void endBySignal(int signal);
 
+/// How long the program's exit may take once its work is done (the window closed, a command's
+/// report written): the database client's shutdown must not hold the process, nor the
+/// engine's locks, which every other program of the machine waits for.
+constexpr int kExitLimitSeconds = 5;
+
 /// Ends the process with `status` if it is still running `seconds` from now, whatever its
 /// exit handlers are waiting for.
 void limitExitTo(int seconds, int status);
