@@ -68,7 +68,8 @@ PostReport reportedRun(company::DataModule &module, const PostOptions &options,
     try {
         posting::PostingResult result;
         if (options.preview) {
-            PostingPreviewResult preview = previewPosting(module, window, silent);
+            posting::PostingPreviewResult preview =
+                posting::previewPosting(module, window, window, silent);
             result = std::move(preview.run);
             report.previewed = std::move(preview.voucher);
             if (report.previewed)
@@ -148,7 +149,8 @@ int post(const PostOptions &options)
         // --preview: the same run, rolled back (headless_preview.h).
         posting::PostingResult result;
         if (options.preview) {
-            PostingPreviewResult preview = previewPosting(module, window, window);
+            posting::PostingPreviewResult preview =
+                posting::previewPosting(module, window, window, window);
             printPreview(preview, std::cout);
             result = std::move(preview.run);
         } else {

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "cli/headless_reverse.h"
 
-#include "core/errors.h"
 #include "platform/stop_signals.h"
-#include "data/scoped_transaction.h"
 #include "company/data_module.h"
+#include "posting/reversal.h"
 #include "cli/headless_command.h"
 #include "cli/headless_options.h"
 #include "cli/headless_password.h"
@@ -17,9 +16,6 @@
 namespace kalmora::cli {
 
 namespace {
-
-const char *const kReversedElsewhere = "Otra estación de trabajo está revirtiendo o "
-                                       "contabilizando este comprobante; no se revirtió nada.";
 
 std::int64_t voucherKey(const std::string &text)
 {
@@ -40,64 +36,22 @@ int reverse(const ReverseOptions &options)
     TerminalWindow window(std::cout, std::cerr, stderrIsTerminal());
     posting::connectStep(module, login, window, window, options.limits);
 
-    data::TClientDataSet &lookup = module.Cborrar;
     // A stop waits for what the reversal says, once it may have committed.
     const platform::StopHold hold;
-    // Committed below, rolled back on any other way out.
-    data::ScopedTransaction transaction(
-        module.Kalmora, "No se puede revertir: la conexión no admite transacciones.");
-    try {
-        lookup.close();
-        lookup.setCommandText("select idc, numero, rechazo from revierte_contado(" +
-                              std::to_string(options.voucher) + ")");
-        lookup.open();
-    } catch (const core::EOleException &failure) {
-        // Another workstation held the numbering for the whole lock timeout.
-        if (failure.errorCode() == driver::ServerCode::UserException &&
-            std::string(failure.what()).find("E_NUMERACION_OCUPADA") != std::string::npos) {
-            window.showMessage(
-                "La numeración de comprobantes la tuvo tomada otra estación de trabajo durante " +
-                module.Kalmora.params().value("Lock Timeout") + " s; no se revirtió nada.");
-            return kReverseRefused;
-        }
-        // Another reversal (or a posting) holds the voucher's row: it is reversed once.
-        if (!driver::isConcurrentUpdate(failure.errorCode()))
-            throw;
-        window.showMessage(kReversedElsewhere);
+    const posting::ReversalResult result = posting::reverseVoucher(module, options.voucher);
+    switch (result.outcome) {
+    case posting::ReversalOutcome::Refused:
+        window.showMessage(result.message);
         return kReverseRefused;
-    }
-    if (lookup.isEmpty() || !lookup.fields(2).isNull()) {
-        const std::string reason =
-            lookup.isEmpty() ? std::string("No se revirtió nada.") : lookup.fields(2).asString();
-        lookup.close();
-        window.showMessage(reason);
-        return kReverseRefused;
-    }
-    const std::int64_t reversing = lookup.fields(0).asInteger();
-    const std::string number = lookup.fields(1).asString();
-    lookup.close();
-    // Read inside the reversal's transaction, printed once it is committed: a reversal that
-    // does not commit shows no voucher.
-    const std::optional<VoucherListing> voucher = readVoucher(lookup, reversing);
-    try {
-        transaction.commit();
-    } catch (const driver::DriverError &failure) {
-        // The server may have committed it before the connection broke, or not.
-        if (!driver::isConnectionLost(failure.code()))
-            throw;
-        std::cerr << core::errorBoxText(
-                         "Se perdió la conexión al confirmar la reversión del comprobante " +
-                         std::to_string(options.voucher) +
-                         ": no se sabe si quedó revertido. Revierta de nuevo: si ya se revirtió, "
-                         "se dice por cuál comprobante.")
-                  << std::endl;
+    case posting::ReversalOutcome::UnknownOutcome:
+        printFailure(result.message);
         return kReverseFailure;
+    case posting::ReversalOutcome::Reversed:
+        break;
     }
-    if (voucher)
-        printVoucher(*voucher, true, std::cout);
-    window.showMessage("Comprobante " + std::to_string(options.voucher) +
-                       " revertido por el comprobante " + std::to_string(reversing) + " (número " +
-                       number + "); sus facturas se pueden contabilizar de nuevo.");
+    if (result.voucher)
+        printVoucher(*result.voucher, true, std::cout);
+    window.showMessage(result.message);
     return kReverseDone;
 }
 

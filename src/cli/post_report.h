@@ -37,12 +37,12 @@ struct PostReport
     /// What the window would have shown, its lines joined by spaces; for a failure, its
     /// message as the error box shows it.
     std::string message;
-    std::optional<std::int64_t> voucher;     // COMP_ID of the voucher completed
-    std::optional<std::int64_t> number;      // its COMP_NUMERO
-    std::vector<PostErrorRow> errors;        // the error list of an outcome Errors
-    bool preview = false;                    // --preview: nothing of it was stored
-    std::optional<VoucherListing> previewed; // the voucher a preview would have generated
-    int exitStatus = 0;                      // PostExit (post_exit.h)
+    std::optional<std::int64_t> voucher;              // COMP_ID of the voucher completed
+    std::optional<std::int64_t> number;               // its COMP_NUMERO
+    std::vector<PostErrorRow> errors;                 // the error list of an outcome Errors
+    bool preview = false;                             // --preview: nothing of it was stored
+    std::optional<posting::VoucherListing> previewed; // the voucher a preview would have generated
+    int exitStatus = 0;                               // PostExit (post_exit.h)
 };
 
 /// The summary line, then each error row after a tab (its columns separated by tabs), then

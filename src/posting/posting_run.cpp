@@ -6,6 +6,7 @@
 #include "core/quoting.h"
 #include "data/scoped_transaction.h"
 #include "company/data_module.h"
+#include "posting/lookup.h"
 
 namespace kalmora::posting {
 
@@ -23,14 +24,6 @@ const char *const kPostedElsewhere = "Las ventas de este día y punto de venta l
 const char *const kPostingErrors = "Se presentaron los siguientes errores en la contabilización:"
                                    "\r"
                                    "Verifique la definición de la interfaz relacionada";
-
-/// Closes `dataSet`, gives it `text` and opens it again.
-void reopen(data::TClientDataSet &dataSet, std::string text)
-{
-    dataSet.close();
-    dataSet.setCommandText(std::move(text));
-    dataSet.open();
-}
 
 /// The day argument. The company database reads the day text in the order its
 /// configuration keeps, which need not be the workstation's: the database itself is asked
