@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // Program entry: the commands without a window, help and version, else the window.
-#include "cli/headless_post.h"
-#include "cli/headless_reverse.h"
-#include "cli/headless_status.h"
+#include "core/terminal_text.h"
+#include "cli/commands.h"
+#include "cli/headless_command.h"
 #include "cli/program_help.h"
 #include "app/window_program.h"
 
@@ -25,15 +25,10 @@ bool displayReachable()
 
 int main(int argc, char **argv)
 {
-    // "contabiliza-pos post ...": the posting from a terminal, with no window or display.
-    if (argc > 1 && std::string_view(argv[1]) == "post")
-        return kalmora::cli::runHeadlessPost(argc - 1, argv + 1);
-    // "contabiliza-pos reverse ...": takes back a posting (cli/headless_reverse.h).
-    if (argc > 1 && std::string_view(argv[1]) == "reverse")
-        return kalmora::cli::runHeadlessReverse(argc - 1, argv + 1);
-    // "contabiliza-pos status ...": the month's close at a glance (cli/headless_status.h).
-    if (argc > 1 && std::string_view(argv[1]) == "status")
-        return kalmora::cli::runHeadlessStatus(argc - 1, argv + 1);
+    // A headless command (cli/commands.h): no window or display.
+    if (argc > 1)
+        if (const kalmora::cli::Command *command = kalmora::cli::findCommand(argv[1]))
+            return command->run(argc - 1, argv + 1);
     // Answered before anything needs a display.
     if (argc > 1 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
         std::cout << kalmora::cli::programHelp();
@@ -47,11 +42,9 @@ int main(int argc, char **argv)
     // "-platform") is a command word, and not one the program knows: a mistyped command must
     // not open the window and drop what was asked, display or not.
     if (argc > 1 && !std::string_view(argv[1]).starts_with('-')) {
-        std::fprintf(stderr,
-                     "contabiliza-pos: orden desconocida «%s».\n"
-                     "Vea «contabiliza-pos --help».\n",
-                     argv[1]);
-        return 64;
+        std::cerr << "contabiliza-pos: orden desconocida «" << kalmora::core::terminalText(argv[1])
+                  << "».\nVea «contabiliza-pos --help».\n";
+        return kalmora::cli::kCommandUsage;
     }
     if (!displayReachable()) {
         std::fputs("contabiliza-pos: no display to open the window on (DISPLAY and "

@@ -219,6 +219,11 @@ TEST_F(ReportTextTest, UsageErrorsRepeatWhatWasTypedEscaped)
     EXPECT_EQ(company.exitCode, 64);
     EXPECT_THAT(company.err, HasSubstr("«a/\\x1b[2J»"));
     EXPECT_THAT(rawControls(company.err), IsEmpty());
+    // A first argument that is no command is repeated escaped too.
+    const ProgramResult unknown = runProgram({KALMORA_PROGRAM, "bad" + typed});
+    EXPECT_EQ(unknown.exitCode, 64);
+    EXPECT_THAT(unknown.err, HasSubstr("«bad\\x1b[2J»"));
+    EXPECT_THAT(rawControls(unknown.err), IsEmpty());
 }
 
 // Guards against the status text writing control bytes raw (only a line feed was handled),
