@@ -2,9 +2,14 @@
 // "contabiliza-pos --help" and "--version", run as the program on a machine without a
 // display: both answer, and nothing else of the program starts.
 #include "platform/scoped_env.h"
+#include "support/environment.h"
 #include "support/run_program.h"
 
+#include <fstream>
 #include <gmock/gmock.h>
+#include <iterator>
+#include <regex>
+#include <string>
 
 namespace kalmora::test {
 namespace {
@@ -78,6 +83,27 @@ TEST_F(ProgramHelpTest, VersionIsTheBuildsVersion)
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, std::string("contabiliza-pos ") + KALMORA_VERSION + "\n");
     EXPECT_EQ(result.err, "");
+}
+
+// Guards against an option that the manual page leaves out: every option that a command's help
+// names ("--lock-timeout") is named in packaging/contabiliza-pos.1 too.
+TEST_F(ProgramHelpTest, TheManualPageNamesEveryOptionOfTheHelp)
+{
+    const ProgramResult help = runProgram({KALMORA_PROGRAM, "--help"});
+    ASSERT_EQ(help.exitCode, 0);
+    std::ifstream page(env("KALMORA_SOURCE_DIR") + "/packaging/contabiliza-pos.1");
+    ASSERT_TRUE(page) << "no manual page";
+    std::string manual((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+    // roff writes a hyphen as "\-".
+    manual = std::regex_replace(manual, std::regex(R"(\\-)"), "-");
+    const std::regex option(R"(--[a-z][a-z-]*)");
+    int options = 0;
+    for (auto found = std::sregex_iterator(help.out.begin(), help.out.end(), option);
+         found != std::sregex_iterator(); ++found) {
+        ++options;
+        EXPECT_THAT(manual, HasSubstr(found->str())) << "the manual page lacks " << found->str();
+    }
+    EXPECT_GT(options, 10);
 }
 
 } // namespace
