@@ -137,9 +137,8 @@ void readOptions(const std::vector<std::string> &args, LoginOptions &login,
 PostOptions parsePostOptions(const std::vector<std::string> &args)
 {
     PostOptions options;
-    LoginOptions login;
     const auto dayOption = [](const std::string &text) { return dayOptionValue(text); };
-    readOptions(args, login, [&](const std::string &name, const OptionValue &value) {
+    readOptions(args, options.login, [&](const std::string &name, const OptionValue &value) {
         if (name == "--preview") { // headless_preview.h
             options.preview = true;
         } else if (name == "--date") {
@@ -167,12 +166,7 @@ PostOptions parsePostOptions(const std::vector<std::string> &args)
         }
         return true;
     });
-    options.help = login.help;
-    options.server = login.server;
-    options.company = login.company;
-    options.user = login.user;
-    options.limits = login.limits;
-    if (options.help)
+    if (options.login.help)
         return options;
     if (options.allPoints && (options.point || options.pointId))
         throw UsageError("--all-points no va con --point ni --point-id");

@@ -20,13 +20,27 @@ namespace kalmora::cli {
 /// How the post command reports: the window's messages as text, or one JSON object a line.
 enum class PostFormat { Text, Json };
 
-struct PostOptions
+/// What every command that logs in is told: where, which company, as whom.
+struct LoginOptions
 {
     bool help = false;
     std::string server; // may be empty: the database path then starts with "/datos/"
     std::string company;
     std::string user;
+    /// --connect-timeout, --lock-timeout and --reply-timeout (seconds), else the environment's
+    /// or the defaults.
     posting::WaitLimits limits;
+
+    /// What the connect step is given: these and `password`.
+    posting::ConnectInput connectInput(std::string password) const
+    {
+        return {server, user, std::move(password), company};
+    }
+};
+
+struct PostOptions
+{
+    LoginOptions login;
     std::optional<core::Date> day; // none: today, as the window sets it when connecting
     std::optional<std::string> point;
     std::optional<std::int64_t> pointId;
@@ -57,17 +71,6 @@ public:
 /// What was typed, or a name read, as a usage error repeats it: between double quotes and
 /// escaped for the terminal (core/terminal_text.h), so that nothing typed drives it.
 std::string quotedInput(std::string_view text);
-
-/// What every command that logs in is told: where, which company, as whom.
-struct LoginOptions
-{
-    bool help = false;
-    std::string server; // may be empty: the database path then starts with "/datos/"
-    std::string company;
-    std::string user;
-    /// --connect-timeout and --lock-timeout (seconds), else the environment's or the defaults.
-    posting::WaitLimits limits;
-};
 
 /// Reads the value of the option being read (the next argument, or what follows "=").
 using OptionValue = std::function<std::string()>;

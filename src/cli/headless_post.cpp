@@ -130,12 +130,11 @@ int postEach(company::DataModule &module, const PostOptions &options, const core
 
 int post(const PostOptions &options)
 {
-    const posting::ConnectInput login{options.server, options.user, headlessPassword(),
-                                      options.company};
+    const posting::ConnectInput login = options.login.connectInput(headlessPassword());
 
     company::DataModule module;
     TerminalWindow window(std::cout, std::cerr, stderrIsTerminal());
-    posting::connectStep(module, login, window, window, options.limits);
+    posting::connectStep(module, login, window, window, options.login.limits);
     if (options.manyRuns() || options.format == PostFormat::Json)
         return postEach(module, options, window.day());
 
@@ -172,7 +171,7 @@ int runHeadlessPost(int argc, char **argv)
 {
     return runHeadlessCommand(argc, argv, "post", [](const std::vector<std::string> &args) {
         const PostOptions options = parsePostOptions(args);
-        if (options.help) {
+        if (options.login.help) {
             std::cout << postHelp();
             return 0;
         }

@@ -30,11 +30,10 @@ std::int64_t voucherKey(const std::string &text)
 
 int reverse(const ReverseOptions &options)
 {
-    const posting::ConnectInput login{options.server, options.user, headlessPassword(),
-                                      options.company};
+    const posting::ConnectInput login = options.login.connectInput(headlessPassword());
     company::DataModule module;
     TerminalWindow window(std::cout, std::cerr, stderrIsTerminal());
-    posting::connectStep(module, login, window, window, options.limits);
+    posting::connectStep(module, login, window, window, options.login.limits);
 
     // A stop waits for what the reversal says, once it may have committed.
     const platform::StopHold hold;
@@ -60,21 +59,15 @@ int reverse(const ReverseOptions &options)
 ReverseOptions parseReverseOptions(const std::vector<std::string> &args)
 {
     ReverseOptions options;
-    LoginOptions login;
     bool voucherGiven = false;
-    readOptions(args, login, [&](const std::string &name, const OptionValue &value) {
+    readOptions(args, options.login, [&](const std::string &name, const OptionValue &value) {
         if (name != "--voucher")
             return false;
         options.voucher = voucherKey(value());
         voucherGiven = true;
         return true;
     });
-    options.help = login.help;
-    options.server = login.server;
-    options.company = login.company;
-    options.user = login.user;
-    options.limits = login.limits;
-    if (!options.help && !voucherGiven)
+    if (!options.login.help && !voucherGiven)
         throw UsageError("falta --voucher");
     return options;
 }
@@ -113,7 +106,7 @@ int runHeadlessReverse(int argc, char **argv)
 {
     return runHeadlessCommand(argc, argv, "reverse", [](const std::vector<std::string> &args) {
         const ReverseOptions options = parseReverseOptions(args);
-        if (options.help) {
+        if (options.login.help) {
             std::cout << reverseHelp();
             return 0;
         }

@@ -5,6 +5,7 @@
 
 #include "posting/connect_step.h"
 #include "cli/headless_command.h"
+#include "cli/headless_options.h"
 
 #include <cstdint>
 #include <string>
@@ -22,11 +23,7 @@ enum ReverseExit : int {
 
 struct ReverseOptions
 {
-    bool help = false;
-    std::string server;
-    std::string company;
-    std::string user;
-    posting::WaitLimits limits;
+    LoginOptions login;
     std::int64_t voucher = 0; // COMP_ID
 };
 

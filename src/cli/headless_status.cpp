@@ -27,11 +27,10 @@ bool utf8Locale()
 
 int status(const StatusOptions &options)
 {
-    const posting::ConnectInput login{options.server, options.user, headlessPassword(),
-                                      options.company};
+    const posting::ConnectInput login = options.login.connectInput(headlessPassword());
     company::DataModule module;
     TerminalWindow window(std::cout, std::cerr, stderrIsTerminal());
-    posting::connectStep(module, login, window, window, options.limits);
+    posting::connectStep(module, login, window, window, options.login.limits);
     std::optional<std::int64_t> point;
     if (options.point || options.pointId)
         point = chosenPoint(module, options.point, options.pointId);
@@ -57,9 +56,8 @@ int status(const StatusOptions &options)
 StatusOptions parseStatusOptions(const std::vector<std::string> &args)
 {
     StatusOptions options;
-    LoginOptions login;
     std::optional<core::Date> from, to;
-    readOptions(args, login, [&](const std::string &name, const OptionValue &value) {
+    readOptions(args, options.login, [&](const std::string &name, const OptionValue &value) {
         if (name == "--from") {
             from = dayOptionValue(value());
         } else if (name == "--to") {
@@ -83,12 +81,7 @@ StatusOptions parseStatusOptions(const std::vector<std::string> &args)
         }
         return true;
     });
-    options.help = login.help;
-    options.server = login.server;
-    options.company = login.company;
-    options.user = login.user;
-    options.limits = login.limits;
-    if (options.help)
+    if (options.login.help)
         return options;
     if (!from || !to)
         throw UsageError(from ? "falta --to" : "falta --from");
@@ -150,7 +143,7 @@ int runHeadlessStatus(int argc, char **argv)
 {
     return runHeadlessCommand(argc, argv, "status", [](const std::vector<std::string> &args) {
         const StatusOptions options = parseStatusOptions(args);
-        if (options.help) {
+        if (options.login.help) {
             std::cout << statusHelp();
             return 0;
         }

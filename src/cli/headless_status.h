@@ -7,6 +7,7 @@
 
 #include "posting/connect_step.h"
 #include "cli/headless_command.h"
+#include "cli/headless_options.h"
 
 #include <cstdint>
 #include <optional>
@@ -28,11 +29,7 @@ enum class StatusFormat { Text, Json, Csv };
 
 struct StatusOptions
 {
-    bool help = false;
-    std::string server;
-    std::string company;
-    std::string user;
-    posting::WaitLimits limits;
+    LoginOptions login;
     core::Date from;
     core::Date to;
     std::optional<std::string> point; // none with pointId: every point
