@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "app/error_box.h"
 
-#include "core/errors.h"
 #include "app/application_title.h"
 #include "app/message_copy.h"
 
@@ -27,13 +26,9 @@ QString ErrorBox::clipboardText() const
 void ErrorBox::keyPressEvent(QKeyEvent *event)
 {
     // The platform's box does not copy on every platform: it copies as the system's own message
-    // windows do, and a clipboard that cannot be opened is a failure the event loop shows.
-    if (isMessageCopyKey(*event)) {
-        if (!copyMessage(clipboardText()))
-            throw core::Exception("Cannot open clipboard");
-        return;
-    }
-    QMessageBox::keyPressEvent(event);
+    // windows do.
+    if (!takeCopyKey(*event, clipboardText()))
+        QMessageBox::keyPressEvent(event);
 }
 
 } // namespace kalmora::app

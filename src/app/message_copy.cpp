@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "app/message_copy.h"
 
+#include "core/errors.h"
+
 #include <QApplication>
 #include <QClipboard>
 
@@ -33,16 +35,15 @@ QString messageCopyText(const QString &caption, const QString &message, const QS
            rule + end;
 }
 
-bool isMessageCopyKey(const QKeyEvent &event)
+bool takeCopyKey(const QKeyEvent &event, const QString &copy)
 {
     const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
-    return event.key() == Qt::Key_C && modifiers == Qt::ControlModifier;
-}
-
-bool copyMessage(const QString &text)
-{
+    if (event.key() != Qt::Key_C || modifiers != Qt::ControlModifier)
+        return false;
     QApplication::beep();
-    return clipboardWriter ? clipboardWriter(text) : writeSystemClipboard(text);
+    if (!(clipboardWriter ? clipboardWriter(copy) : writeSystemClipboard(copy)))
+        throw core::Exception("Cannot open clipboard");
+    return true;
 }
 
 void setMessageClipboardWriter(ClipboardWriter writer)

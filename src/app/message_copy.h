@@ -14,12 +14,10 @@ namespace kalmora::app {
 /// The copy of a message window: `buttons` are the buttons' captions, "&" included.
 QString messageCopyText(const QString &caption, const QString &message, const QStringList &buttons);
 
-/// Whether `event` is the copy key of a message window: Ctrl+C with no other modifier.
-bool isMessageCopyKey(const QKeyEvent &event);
-
-/// Sounds the beep and puts `text` on the clipboard; false when the clipboard cannot be
-/// opened.
-bool copyMessage(const QString &text);
+/// Takes Ctrl+C (with no other modifier): sounds the beep, puts `copy` on the clipboard and
+/// returns true; false for any other key. Raises "Cannot open clipboard" when the clipboard
+/// cannot be opened, a failure of the key press that the event loop shows over the window.
+bool takeCopyKey(const QKeyEvent &event, const QString &copy);
 
 /// Puts text on the clipboard; false when the clipboard cannot be opened.
 using ClipboardWriter = std::function<bool(const QString &)>;

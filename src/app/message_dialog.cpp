@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "app/message_dialog.h"
 
-#include "core/errors.h"
 #include "app/application_title.h"
 #include "app/message_copy.h"
 
@@ -220,14 +219,8 @@ void MessageDialog::setClipboardWriter(ClipboardWriter writer)
 
 void MessageDialog::keyPressEvent(QKeyEvent *event)
 {
-    // A clipboard that cannot be opened is a failure of the key press: the event loop shows it
-    // in the error box over the dialog, which stays open.
-    if (isMessageCopyKey(*event)) {
-        if (!copyMessage(clipboardText()))
-            throw core::Exception("Cannot open clipboard");
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!takeCopyKey(*event, clipboardText()))
+        QDialog::keyPressEvent(event);
 }
 
 } // namespace kalmora::app
