@@ -2,6 +2,7 @@
 #include "app/message_copy.h"
 
 #include "core/errors.h"
+#include "grids/failure_report.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -41,8 +42,10 @@ bool takeCopyKey(const QKeyEvent &event, const QString &copy)
     if (event.key() != Qt::Key_C || modifiers != Qt::ControlModifier)
         return false;
     QApplication::beep();
+    // Shown over the window, which stays open. Not raised: unwinding through Qt's delivery of
+    // the key press is not safe.
     if (!(clipboardWriter ? clipboardWriter(copy) : writeSystemClipboard(copy)))
-        throw core::Exception("Cannot open clipboard");
+        grids::reportFailure(std::make_exception_ptr(core::Exception("Cannot open clipboard")));
     return true;
 }
 

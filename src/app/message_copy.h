@@ -15,8 +15,8 @@ namespace kalmora::app {
 QString messageCopyText(const QString &caption, const QString &message, const QStringList &buttons);
 
 /// Takes Ctrl+C (with no other modifier): sounds the beep, puts `copy` on the clipboard and
-/// returns true; false for any other key. Raises "Cannot open clipboard" when the clipboard
-/// cannot be opened, a failure of the key press that the event loop shows over the window.
+/// returns true; false for any other key. A clipboard that cannot be opened is the failure
+/// "Cannot open clipboard", shown over the window (grids/failure_report.h).
 bool takeCopyKey(const QKeyEvent &event, const QString &copy);
 
 /// Puts text on the clipboard; false when the clipboard cannot be opened.
