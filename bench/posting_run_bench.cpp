@@ -43,7 +43,7 @@ struct Company
     void postingRun()
     {
         messages.str({});
-        posting::postingRun(module, window, window, window);
+        posting::postingRun(module, window, window);
         if (messages.str() != "Comprobante contable correctamente generado.\n")
             throw std::runtime_error("the run did not post: " + messages.str());
     }

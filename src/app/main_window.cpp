@@ -343,6 +343,12 @@ void Tfbrenvaldo::enableErrorGrid()
     DBGridEh1->setEnabled(true);
 }
 
+void Tfbrenvaldo::showOutcome(const posting::PostingResult &result)
+{
+    if (!result.message.empty())
+        showMessage(result.message);
+}
+
 bool Tfbrenvaldo::eventFilter(QObject *watched, QEvent *event)
 {
     // Key presses are watched where the platform hands them to a window, once each and
@@ -443,7 +449,7 @@ void Tfbrenvaldo::SpeedButton2Click()
 
 void Tfbrenvaldo::SpeedButton3Click()
 {
-    posting::postingRun(*module_, *this, *this, *this);
+    posting::postingRun(*module_, *this, *this);
 }
 
 void Tfbrenvaldo::closeEvent(QCloseEvent *event)

@@ -90,6 +90,8 @@ public:
     /// The PTVT_ID chosen in `Pto`.
     std::optional<std::int64_t> chosenPoint() const override;
     void enableErrorGrid() override;
+    /// The outcome's message, when it has one, in the plain message dialog.
+    void showOutcome(const posting::PostingResult &result) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

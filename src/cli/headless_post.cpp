@@ -50,6 +50,25 @@ std::string oneLine(const std::string &text)
     return line;
 }
 
+/// The view of a run reported on its own line: the day and point it is given, and nothing
+/// shown as it goes, the report rendering the run's result.
+class ReportedRunView final : public posting::BusyPanel, public posting::PostingView
+{
+public:
+    ReportedRunView(const core::Date &day, std::int64_t point) : day_(day), point_(point) {}
+    void showBusy(const std::string &) override {}
+    void showBusy() override {}
+    void hideBusy() override {}
+    core::Date day() const override { return day_; }
+    std::optional<std::int64_t> chosenPoint() const override { return point_; }
+    void enableErrorGrid() override {}
+    void showOutcome(const posting::PostingResult &) override {}
+
+private:
+    core::Date day_;
+    std::int64_t point_;
+};
+
 /// Posts (or previews) one day and point on its own and reports what came of it; a failure
 /// is reported, never thrown, so that the next day and point still run.
 PostReport reportedRun(company::DataModule &module, const PostOptions &options,
@@ -60,26 +79,15 @@ PostReport reportedRun(company::DataModule &module, const PostOptions &options,
     report.point = point.first;
     report.pointName = point.second;
     report.preview = options.preview;
-    // The report renders the result: the run's messages are not shown as it goes.
-    SilentMessages silent;
-    TerminalWindow window(std::cout, std::cerr, stderrIsTerminal());
-    window.chooseDay(day);
-    window.choosePoint(point.first);
+    ReportedRunView view(day, point.first);
     try {
         posting::PostingResult result;
         if (options.preview) {
-            posting::PostingPreviewResult preview =
-                posting::previewPosting(module, window, window, silent);
+            posting::PostingPreviewResult preview = posting::previewPosting(module, view, view);
             result = std::move(preview.run);
             report.previewed = std::move(preview.voucher);
-            if (report.previewed)
-                result.message =
-                    result.outcome == posting::PostingOutcome::PendingCompleted
-                        ? "Vista previa: se completaría el comprobante que una contabilización "
-                          "anterior de este día dejó pendiente; no se guardó nada."
-                        : "Vista previa: se generaría este comprobante; no se guardó nada.";
         } else {
-            result = posting::postingRun(module, window, window, silent);
+            result = posting::postingRun(module, view, view);
         }
         report.outcome = result.outcome;
         report.exitStatus = outcomeReport(result.outcome).exitStatus;
@@ -148,12 +156,11 @@ int post(const PostOptions &options)
         // --preview: the same run, rolled back (headless_preview.h).
         posting::PostingResult result;
         if (options.preview) {
-            posting::PostingPreviewResult preview =
-                posting::previewPosting(module, window, window, window);
+            posting::PostingPreviewResult preview = posting::previewPosting(module, window, window);
             printPreview(preview, std::cout);
             result = std::move(preview.run);
         } else {
-            result = posting::postingRun(module, window, window, window);
+            result = posting::postingRun(module, window, window);
         }
         printErrorList(result.errors, std::cout);
         return outcomeReport(result.outcome).exitStatus;

@@ -100,6 +100,12 @@ void TerminalWindow::showMessage(const std::string &text)
     out_ << core::terminalLines(text) << std::endl;
 }
 
+void TerminalWindow::showOutcome(const posting::PostingResult &result)
+{
+    if (!result.message.empty())
+        showMessage(result.message);
+}
+
 void endPromptForSignal()
 {
     if (g_echoOff == 0)

@@ -37,6 +37,8 @@ public:
     core::Date day() const override { return day_; }
     std::optional<std::int64_t> chosenPoint() const override { return point_; }
     void enableErrorGrid() override {}
+    /// The outcome's message, when it has one, as showMessage() shows it.
+    void showOutcome(const posting::PostingResult &result) override;
 
     /// Each line of `text` on its own line: a carriage return, a line feed or both start a
     /// new line, as in the plain message dialog; each line escaped (core/terminal_text.h).
@@ -57,13 +59,6 @@ private:
 /// and ends the prompt's line; nothing otherwise. Safe to call from another thread, for a stop
 /// signal taken while the prompt shows.
 void endPromptForSignal();
-
-/// A message sink that shows nothing: for a report that renders the run's result itself.
-class SilentMessages final : public core::MessageSink
-{
-public:
-    void showMessage(const std::string &) override {}
-};
 
 /// Whether standard input and standard error are terminals.
 bool stdinIsTerminal();

@@ -181,7 +181,7 @@ void TClientDataSet::open()
 {
     if (active())
         return;
-    DataPacket packet = provider().getRecords(commandText_);
+    DataPacket packet = provider().getRecords(commandText_, commandParams_);
     table_.load(std::move(packet.columns), std::move(packet.rows));
     try {
         bindFields();

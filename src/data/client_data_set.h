@@ -48,7 +48,13 @@ public:
     void setProviderName(std::string name) { providerName_ = std::move(name); }
     /// The statement text the next open sends; an open data set is not refetched.
     const std::string &commandText() const { return commandText_; }
-    void setCommandText(std::string text) { commandText_ = std::move(text); }
+    /// Gives the next open `text` and the values of its "?" markers, by position; they are
+    /// sent apart from the text, never written into it.
+    void setCommandText(std::string text, std::vector<Param> params = {})
+    {
+        commandText_ = std::move(text);
+        commandParams_ = std::move(params);
+    }
     bool readOnly() const { return readOnly_; }
     void setReadOnly(bool value) { readOnly_ = value; }
     bool canModify() const { return active() && !readOnly_; }
@@ -166,6 +172,7 @@ private:
     const ProviderDirectory *owner_;
     std::string providerName_;
     std::string commandText_;
+    std::vector<Param> commandParams_;
     std::string filter_;
     bool filtered_ = false;
     bool readOnly_ = false;

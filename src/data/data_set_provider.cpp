@@ -44,13 +44,14 @@ TDataSetProvider::TDataSetProvider(std::string name, TSQLSource &source, unsigne
 {
 }
 
-DataPacket TDataSetProvider::getRecords(const std::string &commandText)
+DataPacket TDataSetProvider::getRecords(const std::string &commandText,
+                                        const std::vector<Param> &params)
 {
     try {
         if (!commandText.empty()) {
             if (!(options_ & poAllowCommandText))
                 throw core::EDatabaseError("CommandText changes are not allowed");
-            source_.setCommandText(commandText);
+            source_.setCommandText(commandText, params);
         }
         if (!source_.active()) {
             source_.open();

@@ -57,8 +57,9 @@ public:
     TSQLSource &dataSet() const { return source_; }
 
     /// Every row of the source's result. A non-empty `commandText` becomes the source's
-    /// statement first ("CommandText changes are not allowed" without poAllowCommandText).
-    DataPacket getRecords(const std::string &commandText);
+    /// statement first, with `params` for its markers ("CommandText changes are not allowed"
+    /// without poAllowCommandText).
+    DataPacket getRecords(const std::string &commandText, const std::vector<Param> &params = {});
     /// Closes the source if the provider opened it; nothing reaches the server.
     void reset();
 

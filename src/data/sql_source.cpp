@@ -25,10 +25,11 @@ TSQLSource::~TSQLSource()
     connection_.removeClient(this);
 }
 
-void TSQLSource::setCommandText(const std::string &text)
+void TSQLSource::setCommandText(const std::string &text, std::vector<Param> params)
 {
     close();
     commandText_ = withoutLeadingBlanks(text);
+    commandParams_ = std::move(params);
 }
 
 void TSQLSource::open()
@@ -38,7 +39,7 @@ void TSQLSource::open()
     const std::string text = statementText();
     if (text.empty())
         fail("No SQL statement available");
-    std::unique_ptr<driver::DriverCursor> cursor = openStatement(connection_, text);
+    std::unique_ptr<driver::DriverCursor> cursor = openStatement(connection_, text, commandParams_);
     if (!cursor)
         fail("Cursor not returned from Query");
     cursor_ = std::move(cursor);

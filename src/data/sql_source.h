@@ -23,9 +23,10 @@ public:
     const std::string &name() const { return name_; }
     TSQLConnection &connection() const { return connection_; }
 
-    /// Takes a statement text given through a provider: every leading character whose code
-    /// is 32 or less is removed; the rest is kept unchanged.
-    virtual void setCommandText(const std::string &text);
+    /// Takes a statement text given through a provider, and the values of its markers:
+    /// every leading character whose code is 32 or less is removed; the rest is kept
+    /// unchanged.
+    virtual void setCommandText(const std::string &text, std::vector<Param> params = {});
     /// The statement that opening sends.
     virtual std::string statementText() const = 0;
     /// The table that a save writes to (empty when the source names none).
@@ -46,6 +47,7 @@ public:
 protected:
     [[noreturn]] void fail(const std::string &text) const;
     std::string commandText_;
+    std::vector<Param> commandParams_;
 
 private:
     std::string name_;

@@ -3,12 +3,12 @@
 
 namespace kalmora::data {
 
-std::unique_ptr<driver::DriverCursor> openStatement(TSQLConnection &connection,
-                                                    const std::string &text)
+std::unique_ptr<driver::DriverCursor>
+openStatement(TSQLConnection &connection, const std::string &text, const std::vector<Param> &params)
 {
     if (SendObserver *observer = connection.sendObserver())
-        observer->statementSent(text, {});
-    return connection.openQuery(text);
+        observer->statementSent(text, params);
+    return connection.openQuery(text, params);
 }
 
 std::int64_t callProcedure(TSQLConnection &connection, const std::string &name,

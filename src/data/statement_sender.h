@@ -27,9 +27,11 @@ public:
     virtual void transactionRolledBack() {}
 };
 
-/// Executes a statement and returns its cursor (nullptr for a statement without one).
+/// Executes a statement, its markers bound to `params` by position, and returns its cursor
+/// (nullptr for a statement without one).
 std::unique_ptr<driver::DriverCursor> openStatement(TSQLConnection &connection,
-                                                    const std::string &text);
+                                                    const std::string &text,
+                                                    const std::vector<Param> &params = {});
 /// Calls a stored procedure by name, its parameters bound by position; any result is read
 /// to its end and discarded. Returns the rows affected.
 std::int64_t callProcedure(TSQLConnection &connection, const std::string &name,

@@ -4,6 +4,7 @@
 #include "core/date_format.h"
 #include "core/day_range.h"
 #include "data/sql_connection.h"
+#include "posting/lookup.h"
 
 #include <algorithm>
 #include <chrono>
@@ -47,16 +48,6 @@ const char *const kMarks =
     "c.comp_id = f.comp_id where f.fact_fecha between ? and ?";
 
 const char *const kPostingOrigin = "FACTURAS CONTADO";
-
-data::Param dateParam(const core::Date &day)
-{
-    return {core::ColumnDesc{"", core::ColumnType::Date}, core::Value{day}};
-}
-
-data::Param integerParam(std::int64_t value)
-{
-    return {core::ColumnDesc{"", core::ColumnType::Integer}, core::Value{value}};
-}
 
 std::int64_t integerOf(const core::Value &value)
 {

@@ -12,34 +12,39 @@ namespace kalmora::posting {
 
 namespace {
 
-/// Holds the run's messages until the outcome tells whether they are shown.
-class HeldMessages final : public core::MessageSink
+const char *const kWouldGenerate =
+    "Vista previa: se generaría este comprobante; no se guardó nada.";
+const char *const kWouldComplete = "Vista previa: se completaría el comprobante que una "
+                                   "contabilización anterior de este día dejó pendiente; no se "
+                                   "guardó nada.";
+
+/// The caller's view, save that the outcome is held until the preview knows whether it is
+/// the caller's to show.
+class HeldOutcome final : public PostingView
 {
 public:
-    void showMessage(const std::string &text) override { held_.push_back(text); }
-    void forwardTo(core::MessageSink &sink) const
-    {
-        for (const std::string &text : held_)
-            sink.showMessage(text);
-    }
+    explicit HeldOutcome(PostingView &view) : view_(view) {}
+    core::Date day() const override { return view_.day(); }
+    std::optional<std::int64_t> chosenPoint() const override { return view_.chosenPoint(); }
+    void enableErrorGrid() override { view_.enableErrorGrid(); }
+    void showOutcome(const PostingResult &) override {}
 
 private:
-    std::vector<std::string> held_;
+    PostingView &view_;
 };
 
 } // namespace
 
-PostingPreviewResult previewPosting(company::DataModule &module, BusyPanel &busy, PostingView &view,
-                                    core::MessageSink &shown)
+PostingPreviewResult previewPosting(company::DataModule &module, BusyPanel &busy, PostingView &view)
 {
     // Rolled back on every path: nothing of the preview is stored.
     data::ScopedTransaction transaction(
         module.Kalmora, "No se puede mostrar la vista previa: la conexión no admite "
                         "transacciones y la contabilización quedaría guardada.");
-    HeldMessages messages;
+    HeldOutcome held(view);
     PostingPreview preview;
     PostingPreviewResult result;
-    result.run = postingRun(module, busy, view, messages, &preview);
+    result.run = postingRun(module, busy, held, &preview);
 
     const bool generated = result.run.outcome == PostingOutcome::VoucherGenerated ||
                            result.run.outcome == PostingOutcome::PendingCompleted;
@@ -50,8 +55,12 @@ PostingPreviewResult previewPosting(company::DataModule &module, BusyPanel &busy
                                   " no existe.");
     }
     transaction.rollback();
-    if (!generated)
-        messages.forwardTo(shown);
+    if (generated)
+        result.run.message = result.run.outcome == PostingOutcome::PendingCompleted
+                                 ? kWouldComplete
+                                 : kWouldGenerate;
+    else
+        view.showOutcome(result.run);
     // The completion's own check, which the preview does not reach.
     if (result.voucher && !result.voucher->balances())
         throw core::Exception("El comprobante no cuadra: débitos " + result.voucher->debits +

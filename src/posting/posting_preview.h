@@ -20,7 +20,8 @@ namespace kalmora::posting {
 
 struct PostingPreviewResult
 {
-    /// What the run came to; its message is the one the completion would have given.
+    /// What the run came to. For a voucher that would be generated (or completed) its message
+    /// says so ("Vista previa: se generaría este comprobante; no se guardó nada.").
     PostingResult run;
     /// The voucher the run would generate (or complete); none for any other outcome.
     std::optional<VoucherListing> voucher;
@@ -28,12 +29,12 @@ struct PostingPreviewResult
 
 /// Runs the posting run as `view` sets it up (day and point), in a transaction rolled back
 /// before it returns, whatever happens. The voucher that would be generated (or completed)
-/// is read before the rollback and its message is not shown; any other outcome's message
-/// goes to `shown`, and `CError` keeps the error list. Fails as the completion would when
+/// is read before the rollback and not shown to `view`, which shows any other outcome after the
+/// rollback; `CError` keeps the error list. Fails as the completion would when
 /// the voucher does not balance, and before anything is sent when the connection cannot
 /// hold the run in one transaction. Each call is a transaction of its own: a preview of
 /// several days or points calls it once for each.
-PostingPreviewResult previewPosting(company::DataModule &module, BusyPanel &busy, PostingView &view,
-                                    core::MessageSink &shown);
+PostingPreviewResult previewPosting(company::DataModule &module, BusyPanel &busy,
+                                    PostingView &view);
 
 } // namespace kalmora::posting

@@ -3,7 +3,6 @@
 
 #include "core/date_format.h"
 #include "core/errors.h"
-#include "core/quoting.h"
 #include "data/scoped_transaction.h"
 #include "company/data_module.h"
 #include "posting/lookup.h"
@@ -33,10 +32,11 @@ const char *const kPostingErrors = "Se presentaron los siguientes errores en la 
 std::string dayArgument(data::TClientDataSet &lookup, const core::Date &day)
 {
     const std::string written = core::formatDate(day);
-    reopen(lookup, "select conf_valor, fecha_corta(" + core::quotedString(written) +
-                       ", conf_valor) from configuracion where conf_modulo = 'FACTURACION' and "
-                       "conf_categoria = 'FECHAS' and conf_propiedad = 'ORDEN DE LA FECHA "
-                       "CORTA'");
+    reopen(lookup,
+           "select conf_valor, fecha_corta(?, conf_valor) from configuracion where conf_modulo "
+           "= 'FACTURACION' and conf_categoria = 'FECHAS' and conf_propiedad = 'ORDEN DE LA "
+           "FECHA CORTA'",
+           {textParam(written)});
     if (lookup.isEmpty())
         return written;
     const core::Value read = lookup.fields(1).value();
@@ -47,22 +47,22 @@ std::string dayArgument(data::TClientDataSet &lookup, const core::Date &day)
         .value_or(written);
 }
 
-/// The cash customer's NIT argument with its ", ": the prefix's own AUTO_NITCONTADO when it
-/// is not empty, else the configured cash customer, else nothing (the server then rejects
-/// the call for its missing argument).
-std::string nitArgument(data::TClientDataSet &lookup, const std::string &prefix)
+/// The cash customer's NIT argument: the prefix's own AUTO_NITCONTADO when it is not empty,
+/// else the configured cash customer, else none (the server then rejects the call for its
+/// missing argument).
+std::optional<std::string> nitArgument(data::TClientDataSet &lookup, const std::string &prefix)
 {
-    reopen(lookup, "SELECT AUTO_NITCONTADO FROM AUTORIZACIONES WHERE PREF_PRE = " +
-                       core::quotedString(prefix));
+    reopen(lookup, "SELECT AUTO_NITCONTADO FROM AUTORIZACIONES WHERE PREF_PRE = ?",
+           {textParam(prefix)});
     if (!lookup.isEmpty() && !lookup.fields(0).asString().empty())
-        return core::quotedString(lookup.fields(0).asString()) + ", ";
+        return lookup.fields(0).asString();
 
     reopen(lookup, "select conf_valor from configuracion where conf_modulo = 'FACTURACION' and "
                    "conf_categoria = 'FACTURAS' and conf_propiedad = 'CODIGO DEL CLIENTE PARA "
                    "VENTAS DE CONTADO'");
     if (lookup.recordCount() > 0)
-        return core::quotedString(lookup.fields(0).asString()) + ", ";
-    return {};
+        return lookup.fields(0).asString();
+    return std::nullopt;
 }
 
 /// Undoes the voucher and fails when it is not of the chosen day and point: completing it
@@ -71,8 +71,8 @@ std::string nitArgument(data::TClientDataSet &lookup, const std::string &prefix)
 void checkVoucher(company::DataModule &module, std::int64_t voucher, const core::Date &day,
                   std::int64_t point)
 {
-    reopen(module.Cborrar, "select comp_fecha, ptvt_id from comprobantes where comp_id = " +
-                               std::to_string(voucher));
+    reopen(module.Cborrar, "select comp_fecha, ptvt_id from comprobantes where comp_id = ?",
+           {integerParam(voucher)});
     if (module.Cborrar.isEmpty())
         return;
     const core::Value dated = module.Cborrar.fields(0).value();
@@ -93,8 +93,8 @@ void checkVoucher(company::DataModule &module, std::int64_t voucher, const core:
 bool completedElsewhere(data::TClientDataSet &lookup, std::int64_t voucher)
 {
     try {
-        reopen(lookup,
-               "select comp_estado from comprobantes where comp_id = " + std::to_string(voucher));
+        reopen(lookup, "select comp_estado from comprobantes where comp_id = ?",
+               {integerParam(voucher)});
         return !lookup.isEmpty() && lookup.fields(0).asString() == "D";
     } catch (const core::Exception &) {
         return false; // the completion's own failure is the one to report
@@ -141,8 +141,8 @@ std::optional<std::int64_t> completeVoucher(company::DataModule &module, std::in
             module.Kalmora, "No se puede completar el comprobante: la conexión no admite "
                             "transacciones.");
         module.Scontapend.execProc();
-        reopen(module.Cborrar,
-               "select comp_numero from comprobantes where comp_id = " + std::to_string(voucher));
+        reopen(module.Cborrar, "select comp_numero from comprobantes where comp_id = ?",
+               {integerParam(voucher)});
         const std::int64_t number = module.Cborrar.fields(0).asInteger();
         committing = true;
         transaction.commit();
@@ -162,10 +162,11 @@ std::optional<std::int64_t> completeVoucher(company::DataModule &module, std::in
 
 /// Runs the posting call in `CRepArticulos`; false when it met another workstation's posting
 /// of the same invoices, which the server then undid whole.
-bool runPostingCall(company::DataModule &module, std::string call)
+bool runPostingCall(company::DataModule &module, std::string call,
+                    std::vector<data::Param> arguments)
 {
     try {
-        reopen(module.CRepArticulos, std::move(call));
+        reopen(module.CRepArticulos, std::move(call), std::move(arguments));
         return true;
     } catch (const core::EOleException &failure) {
         if (!driver::isConcurrentUpdate(failure.errorCode()))
@@ -199,13 +200,13 @@ const char *messageFor(PostingOutcome outcome)
 } // namespace
 
 PostingResult postingRun(company::DataModule &module, BusyPanel &busy, PostingView &view,
-                         core::MessageSink &messages, PostingPreview *preview)
+                         PostingPreview *preview)
 {
     PostingResult result;
     const auto stopWithoutPoint = [&] {
         result.outcome = PostingOutcome::NoPointChosen;
         result.message = messageFor(result.outcome);
-        messages.showMessage(result.message);
+        view.showOutcome(result);
         return result;
     };
     // Without a point there is nothing sound to post: stop before anything is sent.
@@ -238,20 +239,28 @@ PostingResult postingRun(company::DataModule &module, BusyPanel &busy, PostingVi
     if (prefix.empty())
         throw lacking("prefijo de facturas");
 
-    std::string call = "select * from contabil_facturas_contado(" +
-                       core::quotedString(dayArgument(module.Cborrar, day)) + ", ";
-    call += nitArgument(module.Cborrar, prefix);
-    call += core::quotedString(prefix) + ", " + module.CPuntosPTVT_ID->asString() + ", ";
+    std::vector<data::Param> arguments{textParam(dayArgument(module.Cborrar, day))};
+    if (std::optional<std::string> nit = nitArgument(module.Cborrar, prefix))
+        arguments.push_back(textParam(std::move(*nit)));
+    arguments.push_back(textParam(prefix));
+    arguments.push_back(integerParam(module.CPuntosPTVT_ID->asInteger()));
 
     // Cborrar stays on this result: its second column names the interface in the error list.
-    reopen(module.Cborrar, "SELECT MAX(INVE_ID), MAX(INVE_NOMBRE) FROM INTERFAZ_VENTAS WHERE "
-                           "TIDO_COD = 31 AND PREF_PRE = " +
-                               core::quotedString(prefix));
+    reopen(module.Cborrar,
+           "SELECT MAX(INVE_ID), MAX(INVE_NOMBRE) FROM INTERFAZ_VENTAS WHERE TIDO_COD = 31 AND "
+           "PREF_PRE = ?",
+           {textParam(prefix)});
     if (module.Cborrar.isEmpty() || module.Cborrar.fields(0).isNull())
         throw lacking("interfaz de ventas de contado (tipo 31) para su prefijo " + prefix);
-    call += module.Cborrar.fields(0).asString() + ")";
+    arguments.push_back(integerParam(module.Cborrar.fields(0).asInteger()));
 
-    const bool called = runPostingCall(module, std::move(call));
+    // One marker an argument: without a cash customer the call goes one short, and the server
+    // refuses it.
+    std::string call = "select * from contabil_facturas_contado(?";
+    for (std::size_t i = 1; i < arguments.size(); ++i)
+        call += ", ?";
+    call += ")";
+    const bool called = runPostingCall(module, std::move(call), std::move(arguments));
 
     busy.hideBusy();
 
@@ -286,10 +295,9 @@ PostingResult postingRun(company::DataModule &module, BusyPanel &busy, PostingVi
     }
 
     result.outcome = outcome;
-    if (const char *text = messageFor(outcome)) {
+    if (const char *text = messageFor(outcome))
         result.message = text;
-        messages.showMessage(result.message);
-    }
+    view.showOutcome(result);
     if (outcome == PostingOutcome::Errors) {
         fillErrorList(module, view, int(errors), module.Cborrar.fields(1).asString());
         result.errors = errorRows(module);

@@ -14,7 +14,6 @@
 // Nothing else is caught: a failure ends the run at that step and leaves what was done (the
 // busy panel stays shown when it comes before the posting call has returned).
 
-#include "core/message_sink.h"
 #include "core/value.h"
 #include "posting/busy_panel.h"
 #include "posting/error_list.h"
@@ -30,18 +29,8 @@ class DataModule;
 
 namespace kalmora::posting {
 
-/// The controls the posting run reads and changes, besides the busy panel and the messages.
-class PostingView : public ErrorGrid
-{
-public:
-    /// The day to post (`EFecIni`).
-    virtual core::Date day() const = 0;
-    /// The PTVT_ID of the point chosen in `Pto`; nullopt while none is chosen.
-    virtual std::optional<std::int64_t> chosenPoint() const = 0;
-};
-
 enum class PostingOutcome {
-    NoPointChosen,    ///< nothing sent: "Seleccione el punto de venta." was shown
+    NoPointChosen,    ///< nothing sent: "Seleccione el punto de venta."
     NothingPosted,    ///< the call returned no row: "No se pudo contabilizar las facturas."
     VoucherGenerated, ///< completed: "Comprobante contable correctamente generado."
     /// A voucher an earlier run of the day and point left pending, completed: "Se completó el
@@ -52,16 +41,16 @@ enum class PostingOutcome {
     /// completed the voucher first: "Las ventas de este día y punto de venta las está
     /// contabilizando o ya las contabilizó otra estación de trabajo."
     PostedElsewhere,
-    NoVoucher, ///< ERROR and IDC both 0: nothing shown
+    NoVoucher, ///< ERROR and IDC both 0: no message
     Errors,    ///< the call reported errors; `CError` holds the error list
 };
 
-/// What a run came to, as values a report renders: the same message the run showed and the
+/// What a run came to, as values a view or a report renders: the outcome's message and the
 /// rows of the error list it filled.
 struct PostingResult
 {
     PostingOutcome outcome = PostingOutcome::NoVoucher;
-    /// The message shown, as shown (its lines separated by "\r"); empty when none was.
+    /// The outcome's message, its lines separated by "\r"; empty for one that says nothing.
     std::string message;
     /// The error list of an outcome Errors, as `CError` holds it; empty otherwise.
     std::vector<ErrorRow> errors;
@@ -72,10 +61,24 @@ struct PostingResult
     std::optional<std::int64_t> number;
 };
 
+/// The controls the posting run reads and changes, besides the busy panel.
+class PostingView : public ErrorGrid
+{
+public:
+    /// The day to post (`EFecIni`).
+    virtual core::Date day() const = 0;
+    /// The PTVT_ID of the point chosen in `Pto`; nullopt while none is chosen.
+    virtual std::optional<std::int64_t> chosenPoint() const = 0;
+    /// What the run came to, as soon as it is known: before the error list is filled, so that
+    /// a window says it before it shows the errors. Each view shows it its way (the window in
+    /// its message dialog); the run shows nothing itself.
+    virtual void showOutcome(const PostingResult &result) = 0;
+};
+
 /// A run that is to be rolled back: it leaves its voucher pending instead of completing it,
 /// so that no voucher number is drawn, and hands the voucher over. Its outcome is the one
 /// the completion would have given (VoucherGenerated or PendingCompleted) and its message
-/// is shown as for that outcome.
+/// is the one of that outcome.
 struct PostingPreview
 {
     std::int64_t voucher = 0; ///< COMP_ID of the voucher left pending; 0 for none
@@ -94,9 +97,9 @@ struct PostingPreview
 /// fails saying that whether the voucher was completed is not known, and a completion that
 /// waited the whole lock timeout for the numbering fails saying so, its voucher left pending.
 /// Other failures propagate. `preview`, when given, makes the run stop
-/// short of completing the voucher (see PostingPreview). The message goes to `messages` and
-/// the error list to `CError` and the grid as the run goes; the result holds both again.
+/// short of completing the voucher (see PostingPreview). The outcome goes to the view
+/// (PostingView::showOutcome) and then the error list to `CError`; the result holds both.
 PostingResult postingRun(company::DataModule &module, BusyPanel &busy, PostingView &view,
-                         core::MessageSink &messages, PostingPreview *preview = nullptr);
+                         PostingPreview *preview = nullptr);
 
 } // namespace kalmora::posting

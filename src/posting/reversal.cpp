@@ -31,8 +31,8 @@ ReversalResult reverseVoucher(company::DataModule &module, std::int64_t voucher)
     data::ScopedTransaction transaction(
         module.Kalmora, "No se puede revertir: la conexión no admite transacciones.");
     try {
-        reopen(lookup, "select idc, numero, rechazo from revierte_contado(" +
-                           std::to_string(voucher) + ")");
+        reopen(lookup, "select idc, numero, rechazo from revierte_contado(?)",
+               {integerParam(voucher)});
     } catch (const core::EOleException &failure) {
         // Another workstation held the numbering for the whole lock timeout.
         if (failure.errorCode() == driver::ServerCode::UserException &&

@@ -70,7 +70,7 @@ TEST_F(ConnectLoginTest, TheRightPasswordConnectsAndPosts)
     EXPECT_TRUE(window.executeEnabled);
 
     window.choosePoint(1);
-    EXPECT_EQ(posting::postingRun(dm, window, window, window).outcome,
+    EXPECT_EQ(posting::postingRun(dm, window, window).outcome,
               posting::PostingOutcome::VoucherGenerated);
     EXPECT_THAT(window.messages, ElementsAre("Comprobante contable correctamente generado."));
 }

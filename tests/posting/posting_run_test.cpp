@@ -2,8 +2,10 @@
 // The connect step, the posting run and the error list against fresh demo companies (the
 // embedded engine): what the user sees in the window and what reaches the database.
 #include "core/errors.h"
+#include "core/quoting.h"
 #include "platform/scoped_env.h"
 #include "data/company_fixture.h"
+#include "data/execute_statement.h"
 #include "posting/connect_step.h"
 #include "posting/error_list.h"
 #include "posting/posting_run.h"
@@ -21,6 +23,7 @@
 namespace kalmora::test {
 namespace {
 
+using ::testing::AnyOf;
 using ::testing::Contains;
 using ::testing::Each;
 using ::testing::ElementsAre;
@@ -56,7 +59,7 @@ void runOn(const std::string &database, const std::string &statement)
     connection.params().setValue("Database", database);
     connection.params().setValue("User_Name", "SYSDBA");
     connection.params().setValue("Password", "masterkey");
-    connection.execute(statement);
+    executeStatement(connection, statement);
 }
 
 /// The rows a data set shows, each its values as text joined by "|".
@@ -72,11 +75,36 @@ std::vector<std::string> shownRows(data::TClientDataSet &dataSet)
     return rows;
 }
 
+/// A statement as the server reads it: each "?" marker replaced by its parameter written as
+/// a literal (a text quoted, its quotes doubled). The values travel apart from the text; this
+/// shows both at once, so that a value in the wrong place or of the wrong kind shows too.
+std::string readAsSent(const StatementRecorder::Sent &sent)
+{
+    std::string text;
+    std::size_t next = 0;
+    for (const char c : sent.text) {
+        if (c != '?') {
+            text += c;
+            continue;
+        }
+        const core::Value &value = sent.params.at(next++).value;
+        if (const auto *string = std::get_if<std::string>(&value))
+            text += core::quotedString(*string);
+        else
+            text += valueText(value);
+    }
+    // A procedure call is recorded by the procedure's name alone, its parameters by position.
+    if (sent.text.find(' ') != std::string::npos) {
+        EXPECT_EQ(next, sent.params.size()) << sent.text;
+    }
+    return text;
+}
+
 std::vector<std::string> sentTexts(const StatementRecorder &recorder)
 {
     std::vector<std::string> texts;
     for (const StatementRecorder::Sent &sent : recorder.sent)
-        texts.push_back(sent.text);
+        texts.push_back(readAsSent(sent));
     return texts;
 }
 
@@ -131,10 +159,7 @@ protected:
         recorder.clear();
     }
 
-    posting::PostingOutcome post()
-    {
-        return posting::postingRun(dm, window, window, window).outcome;
-    }
+    posting::PostingOutcome post() { return posting::postingRun(dm, window, window).outcome; }
 
     /// A fresh company in place of the present one, its two newest days pinned
     /// (CompanyDatabase::pinTwoNewestDays).
@@ -292,6 +317,10 @@ TEST_F(PostingTest, TheLookupsAndThePostingCallAreSentAsBuilt)
         window.choosePoint(c.point);
         EXPECT_EQ(post(), posting::PostingOutcome::VoucherGenerated);
         EXPECT_EQ(sentTexts(recorder), c.texts);
+        // The values travel as parameters: none is written into a statement's text.
+        for (const StatementRecorder::Sent &sent : recorder.sent)
+            EXPECT_THAT(sent.text, Not(AnyOf(HasSubstr("'K''N'"), HasSubstr("'TDA'"),
+                                             HasSubstr("222222222222"))));
     }
 }
 
@@ -536,7 +565,7 @@ TEST_F(PostingTest, AConnectionLostPastTheCompletionsCommitKeepsTheCommittedVouc
     const ClearStandInFaults clearFaults;
     standInFaults().lostAfterCommit = true;
     connectAndChoose(1);
-    const posting::PostingResult result = posting::postingRun(dm, window, window, window);
+    const posting::PostingResult result = posting::postingRun(dm, window, window);
     standInFaults() = {};
     EXPECT_EQ(result.outcome, posting::PostingOutcome::VoucherGenerated);
     EXPECT_EQ(result.voucher, 1);
@@ -603,7 +632,7 @@ TEST_F(PostingTest, ADayAnotherWorkstationIsPostingIsToldAsSuch)
     other.params().setValue("Password", "masterkey");
     const driver::TransactionDesc transaction{1, driver::IsolationLevel::ReadCommitted};
     other.startTransaction(transaction);
-    other.execute("update facturas set comp_id = comp_id where ptvt_id = 1");
+    executeStatement(other, "update facturas set comp_id = comp_id where ptvt_id = 1");
 
     EXPECT_EQ(post(), posting::PostingOutcome::PostedElsewhere);
     EXPECT_THAT(window.messages, ElementsAre(kPostedElsewhere));

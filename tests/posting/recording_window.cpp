@@ -45,6 +45,12 @@ void RecordingWindow::enableErrorGrid()
     events.push_back("error grid");
 }
 
+void RecordingWindow::showOutcome(const posting::PostingResult &result)
+{
+    if (!result.message.empty())
+        showMessage(result.message);
+}
+
 void RecordingWindow::showMessage(const std::string &text)
 {
     messages.push_back(text);

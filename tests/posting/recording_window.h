@@ -35,6 +35,8 @@ public:
     core::Date day() const override { return day_; }
     std::optional<std::int64_t> chosenPoint() const override { return point_; }
     void enableErrorGrid() override;
+    /// As the window: the outcome's message, when it has one, in the message dialog.
+    void showOutcome(const posting::PostingResult &result) override;
     // MessageSink
     void showMessage(const std::string &text) override;
     // WaitCursor
