@@ -279,21 +279,6 @@ std::unique_ptr<driver::DriverCommand> TSQLConnection::createCommand()
     }
 }
 
-std::int64_t TSQLConnection::execute(const std::string &text, const std::vector<Param> &params)
-{
-    std::unique_ptr<driver::DriverCommand> command = createCommand();
-    ExecutingState executing(state_);
-    try {
-        command->prepare(text);
-        bind(*command, params);
-        if (std::unique_ptr<driver::DriverCursor> cursor = command->execute())
-            cursor->close();
-        return command->rowsAffected();
-    } catch (const driver::DriverError &e) {
-        fail(e);
-    }
-}
-
 std::unique_ptr<driver::DriverCursor> TSQLConnection::openQuery(const std::string &text,
                                                                 const std::vector<Param> &params)
 {

@@ -93,8 +93,6 @@ public:
     /// A new command on the connection. After a disconnect the command and its cursors
     /// fail with InvalidHandle.
     std::unique_ptr<driver::DriverCommand> createCommand();
-    /// Prepares and executes a statement; returns the rows affected.
-    std::int64_t execute(const std::string &text, const std::vector<Param> &params = {});
     /// Prepares and executes a statement that returns rows; the cursor stays valid after
     /// the command is gone. A statement without a result gives nullptr.
     std::unique_ptr<driver::DriverCursor> openQuery(const std::string &text,

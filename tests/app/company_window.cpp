@@ -3,6 +3,7 @@
 
 #include "core/date_format.h"
 #include "driver/driver.h"
+#include "data/execute_statement.h"
 #include "data/sql_connection.h"
 #include "support/joined_rows.h"
 
@@ -148,7 +149,7 @@ void CompanyWindowTest::execute(const std::string &statement)
 {
     data::TSQLConnection connection;
     pointAtCompany(connection, company());
-    connection.execute(statement);
+    executeStatement(connection, statement);
 }
 
 std::vector<std::string> CompanyWindowTest::rowsOf(const std::string &select)

@@ -4,6 +4,7 @@
 // the first argument: the login typed, the point-of-sale list open, the rates panel open, the
 // message of a failed posting, and its error rows. Not a test: a way to look at the window on a
 // real display (Xvfb).
+#include "data/execute_statement.h"
 #include "data/sql_connection.h"
 #include "company/data_module.h"
 #include "grids/db_grid_eh.h"
@@ -55,7 +56,8 @@ void saveScreen(const QDir &folder, const char *name, const QRect &area = {})
 /// its completion.
 void makeMonthStates(kalmora::data::TSQLConnection &connection)
 {
-    connection.execute(
+    kalmora::test::executeStatement(
+        connection,
         "execute block as declare d date; declare p integer; declare pref varchar(4); "
         "declare nit varchar(20); declare inv integer; declare ver char(1); declare idc "
         "integer; declare err integer; begin "

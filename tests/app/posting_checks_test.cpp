@@ -4,6 +4,7 @@
 // the server's datos/ folder, a day another workstation is posting is told plainly, and a
 // call without a cash customer fails where the user sees it.
 #include "core/date_format.h"
+#include "data/execute_statement.h"
 #include "data/sql_connection.h"
 #include "company/data_module.h"
 #include "widgets/bevel_panel.h"
@@ -113,8 +114,8 @@ TEST_F(PostingChecksTest, ADayAnotherWorkstationIsPostingIsToldPlainly)
     other.params().setValue("Password", "masterkey");
     const driver::TransactionDesc transaction{1, driver::IsolationLevel::ReadCommitted};
     other.startTransaction(transaction);
-    other.execute("update facturas set comp_id = comp_id where ptvt_id = 1 and "
-                  "fact_fecha = date '2026-10-12'");
+    executeStatement(other, "update facturas set comp_id = comp_id where ptvt_id = 1 and "
+                            "fact_fecha = date '2026-10-12'");
     connectAndChoose(QDate(2026, 10, 12), QStringLiteral("alm"));
 
     press(Qt::Key_F2);

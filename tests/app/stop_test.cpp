@@ -3,6 +3,7 @@
 // while its posting waits on a server that stopped answering: the program ends either way,
 // as Esc would end it, within about a second.
 #include "platform/scoped_env.h"
+#include "data/execute_statement.h"
 #include "data/sql_connection.h"
 #include "support/company_database.h"
 #include "support/environment.h"
@@ -140,7 +141,7 @@ TEST(WindowStop, SigtermClosesAWindowWaitingOnAStoppedServer)
     gate.params().setValue("Password", frozen.password());
     const driver::TransactionDesc transaction{1, driver::IsolationLevel::ReadCommitted};
     gate.startTransaction(transaction);
-    gate.execute("update facturas set comp_id = comp_id where ptvt_id = 1");
+    executeStatement(gate, "update facturas set comp_id = comp_id where ptvt_id = 1");
 
     WindowProgram program(installation, "post", frozen.user(), frozen.password());
     ASSERT_TRUE(program.awaitF2());

@@ -4,6 +4,7 @@
 // the day's invoices (or the voucher); and the limits of the waits for a workstation that
 // holds them, or a server that never answers.
 #include "platform/scoped_env.h"
+#include "data/execute_statement.h"
 #include "data/sql_connection.h"
 #include "support/company_database.h"
 #include "support/environment.h"
@@ -73,7 +74,7 @@ TEST(ConcurrentPost, TwoWorkstationsAtOnceShowThatTheDayIsPostedOnce)
     pointAt(gate, database);
     const driver::TransactionDesc transaction{1, driver::IsolationLevel::ReadCommitted};
     gate.startTransaction(transaction);
-    gate.execute("update facturas set comp_id = comp_id where ptvt_id = 1");
+    executeStatement(gate, "update facturas set comp_id = comp_id where ptvt_id = 1");
 
     const std::vector<std::string> command{KALMORA_PROGRAM, "post",
                                            "--server",      server + ":" + company.serverEntry(),
@@ -174,7 +175,8 @@ TEST(ConcurrentPost, TwoCompletionsAtOnceAreNumberedOneAndTwo)
     pointAt(gate, company.database);
     const driver::TransactionDesc transaction{1, driver::IsolationLevel::ReadCommitted};
     gate.startTransaction(transaction);
-    gate.execute("update numeracion_comprobantes set nuco_ultimo = nuco_ultimo where nuco_id = 1");
+    executeStatement(
+        gate, "update numeracion_comprobantes set nuco_ultimo = nuco_ultimo where nuco_id = 1");
 
     ProgramResult first, second;
     std::thread one([&] { first = runProgram(company.post("1")); });
@@ -215,7 +217,8 @@ TEST(ConcurrentPost, AHeldNumberingEndsWithinTheLockLimitLeavingTheVoucherPendin
     pointAt(gate, company.database);
     const driver::TransactionDesc transaction{1, driver::IsolationLevel::ReadCommitted};
     gate.startTransaction(transaction);
-    gate.execute("update numeracion_comprobantes set nuco_ultimo = nuco_ultimo where nuco_id = 1");
+    executeStatement(
+        gate, "update numeracion_comprobantes set nuco_ultimo = nuco_ultimo where nuco_id = 1");
 
     const auto started = std::chrono::steady_clock::now();
     const ProgramResult held = runProgram(company.post("1", {"--lock-timeout", "3"}));
@@ -300,7 +303,7 @@ TEST(WaitLimits, ACommitCutUnderWayIsAnUnknownOutcome)
 
     // post, stopped by SIGTERM while its completion commits.
     gate.startTransaction(transaction);
-    gate.execute("update prueba_cierre set id = id");
+    executeStatement(gate, "update prueba_cierre set id = id");
     const std::string errors = "/tmp/kalmora-commit-" + std::to_string(::getpid()) + ".txt";
     const std::vector<std::string> post = company.post("1", {"--lock-timeout", "60"});
     const pid_t pid = ::fork();
@@ -334,7 +337,7 @@ TEST(WaitLimits, ACommitCutUnderWayIsAnUnknownOutcome)
 
     // reverse, cut by its reply limit while its commit waits.
     gate.startTransaction(transaction);
-    gate.execute("update prueba_cierre set id = id");
+    executeStatement(gate, "update prueba_cierre set id = id");
     const ProgramResult reversal =
         runProgram({KALMORA_PROGRAM, "reverse", "--server",
                     company.server + ":" + company.company.serverEntry(), "--company",
@@ -440,7 +443,7 @@ TEST(ConcurrentPost, APostingBlockedByAnotherWorkstationGivesUpWithinItsLockTime
     pointAt(gate, database);
     const driver::TransactionDesc transaction{1, driver::IsolationLevel::ReadCommitted};
     gate.startTransaction(transaction);
-    gate.execute("update facturas set comp_id = comp_id where ptvt_id = 1");
+    executeStatement(gate, "update facturas set comp_id = comp_id where ptvt_id = 1");
 
     const auto started = std::chrono::steady_clock::now();
     const ProgramResult result =
@@ -553,7 +556,7 @@ TEST(WaitLimits, AServerThatStopsAnsweringIsLeftWithinTheReplyLimit)
     pointAtFrozen(gate);
     const driver::TransactionDesc transaction{1, driver::IsolationLevel::ReadCommitted};
     gate.startTransaction(transaction);
-    gate.execute("update facturas set comp_id = comp_id where ptvt_id = 1");
+    executeStatement(gate, "update facturas set comp_id = comp_id where ptvt_id = 1");
 
     ProgramResult result;
     std::promise<void> ended;

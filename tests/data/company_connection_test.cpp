@@ -3,6 +3,7 @@
 // fields bind to, the completion procedure's declared parameter, its failure text, and a
 // decimal saved exactly.
 #include "driver/scratch_database.h"
+#include "data/execute_statement.h"
 #include "data/sql_connection.h"
 #include "support/company_database.h"
 #include "support/value_printers.h"
@@ -12,6 +13,7 @@
 namespace kalmora::data {
 using namespace core;
 using namespace driver;
+using test::executeStatement;
 namespace {
 
 class CompanyConnectionTest : public ::testing::Test
@@ -141,12 +143,12 @@ TEST_F(CompanyConnectionTest, SavedDecimalIsExactAndOnlyCommittedWork)
     };
     const TransactionDesc save{1, connection_.transIsolation()};
     connection_.startTransaction(save);
-    EXPECT_EQ(connection_.execute(insert, row(90001)), 1);
+    EXPECT_EQ(executeStatement(connection_, insert, row(90001)), 1);
     connection_.rollback(save);
     EXPECT_EQ(committed("select count(*) from AJUSTE_CIERRE where AJCI_ID = 90001"), "0");
 
     connection_.startTransaction(save);
-    EXPECT_EQ(connection_.execute(insert, row(90002)), 1);
+    EXPECT_EQ(executeStatement(connection_, insert, row(90002)), 1);
     connection_.commit(save);
     EXPECT_EQ(committed("select AJCI_PORC from AJUSTE_CIERRE where AJCI_ID = 90002"), "0.8000");
     EXPECT_EQ(committed("select AJCI_FECINI from AJUSTE_CIERRE where AJCI_ID = 90002"),

@@ -2,6 +2,7 @@
 #include "company_fixture.h"
 
 #include "core/decimal_text.h"
+#include "data/execute_statement.h"
 #include "support/joined_rows.h"
 
 #include <cstdio>
@@ -73,7 +74,7 @@ void CompanyTest::run(const std::vector<std::string> &statements)
     data::TSQLConnection connection;
     pointAt(connection);
     for (const std::string &statement : statements)
-        connection.execute(statement);
+        executeStatement(connection, statement);
 }
 
 std::string valueText(const core::Value &value)

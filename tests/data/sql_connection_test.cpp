@@ -2,6 +2,7 @@
 // The connection component: its settings checks and failure texts, connecting and
 // disconnecting, connect on demand, implicit commits and the transactions of saves.
 #include "driver/scratch_database.h"
+#include "data/execute_statement.h"
 #include "data/sql_connection.h"
 #include "support/connection_probe.h"
 #include "support/value_printers.h"
@@ -14,6 +15,7 @@ using namespace core;
 using namespace driver;
 namespace {
 
+using test::executeStatement;
 using test::ScratchDatabase;
 
 const std::vector<std::string> kSchema = {
@@ -122,7 +124,7 @@ TEST(Connection, BeforeTheConnectStepEveryUseAsksForTheDatabase)
     const std::vector<std::function<void()>> uses = {
         [&] { connection.setConnected(true); },
         [&] { connection.open(); },
-        [&] { connection.execute("delete from AJUSTE_CIERRE"); },
+        [&] { executeStatement(connection, "delete from AJUSTE_CIERRE"); },
         [&] { connection.openQuery("select * from PUNTO_VENTA"); },
         [&] { connection.startTransaction(driver::TransactionDesc{}); },
         [&] { connection.procedureParams("CONTABILIZA_PENDIENTE"); },
@@ -186,11 +188,11 @@ TEST(Connection, StatementsAreCommittedAsTheyFinish)
     pointedAt(connection, db.path());
 
     // Connect on demand.
-    EXPECT_EQ(connection.execute(
-                  "insert into T (I, V) values (?, ?)",
-                  {{driver::parameterTypeOf(core::Value(std::int64_t{1})), std::int64_t{1}},
-                   {driver::parameterTypeOf(core::Value("it's")), std::string("it's")}}),
-              1);
+    EXPECT_EQ(
+        executeStatement(connection, "insert into T (I, V) values (?, ?)",
+                         {{driver::parameterTypeOf(core::Value(std::int64_t{1})), std::int64_t{1}},
+                          {driver::parameterTypeOf(core::Value("it's")), std::string("it's")}}),
+        1);
     EXPECT_TRUE(connection.connected());
     EXPECT_EQ(db.text("select V from T where I = 1"), "it's");
 
@@ -214,8 +216,8 @@ TEST(Connection, SaveTransactionCommitsOrRollsBackAsAWhole)
     connection.startTransaction(save); // connects on demand
     EXPECT_TRUE(connection.inTransaction());
     EXPECT_EQ(ConnectionProbe::transactionsStarted(connection), 1);
-    connection.execute("insert into T (I) values (1)");
-    connection.execute("insert into T (I) values (2)");
+    executeStatement(connection, "insert into T (I) values (1)");
+    executeStatement(connection, "insert into T (I) values (2)");
     EXPECT_EQ(db.text("select count(*) from T"), "0");
     connection.rollback(save);
     EXPECT_FALSE(connection.inTransaction());
@@ -224,13 +226,13 @@ TEST(Connection, SaveTransactionCommitsOrRollsBackAsAWhole)
     EXPECT_EQ(failureOf([&] { connection.commit(save); }), "There is no active transaction");
 
     connection.startTransaction(save);
-    connection.execute("insert into T (I) values (3)");
+    executeStatement(connection, "insert into T (I) values (3)");
     connection.commit(save);
     EXPECT_EQ(db.text("select count(*) from T"), "1");
 
     // A disconnect in the middle of a save keeps none of it and forgets the transaction.
     connection.startTransaction(save);
-    connection.execute("insert into T (I) values (4)");
+    executeStatement(connection, "insert into T (I) values (4)");
     connection.setConnected(false);
     EXPECT_EQ(ConnectionProbe::transactionsStarted(connection), 0);
     EXPECT_EQ(db.text("select count(*) from T"), "1");
@@ -243,7 +245,7 @@ TEST(Connection, StatementFailuresCarryTheServerText)
     ScratchDatabase db(kSchema);
     TSQLConnection connection;
     pointedAt(connection, db.path());
-    const std::string message = failureOf([&] { connection.execute("update NOSUCH set A = 1"); });
+    const std::string message = failureOf([&] { connection.openQuery("update NOSUCH set A = 1"); });
     EXPECT_EQ(message.rfind("SQL Server Error: Dynamic SQL Error", 0), 0u) << message;
     EXPECT_NE(message.find("NOSUCH"), std::string::npos);
     EXPECT_EQ(ConnectionProbe::lastErrorText(connection),
@@ -252,8 +254,8 @@ TEST(Connection, StatementFailuresCarryTheServerText)
 
     const TransactionDesc save{};
     connection.startTransaction(save);
-    connection.execute("insert into T (I) values (1)");
-    EXPECT_THROW(connection.execute("insert into T (I) values (null)"), DriverError);
+    executeStatement(connection, "insert into T (I) values (1)");
+    EXPECT_THROW(executeStatement(connection, "insert into T (I) values (null)"), DriverError);
     EXPECT_TRUE(connection.inTransaction());
     connection.commit(save);
     EXPECT_EQ(db.text("select count(*) from T"), "1");
@@ -266,11 +268,11 @@ TEST(Connection, ReadOnlySnapshotRefusesChangesAndKeepsItsView)
     ScratchDatabase db(kSchema);
     TSQLConnection connection;
     pointedAt(connection, db.path());
-    connection.execute("insert into T (I) values (1)");
+    executeStatement(connection, "insert into T (I) values (1)");
     TransactionDesc look{1, IsolationLevel::RepeatableRead};
     look.readOnly = true;
     connection.startTransaction(look);
-    EXPECT_THROW(connection.execute("insert into T (I) values (2)"), DriverError);
+    EXPECT_THROW(executeStatement(connection, "insert into T (I) values (2)"), DriverError);
     db.execute({"insert into T (I) values (3)"});
     const auto count = [&] {
         auto cursor = connection.openQuery("select count(*) from T");

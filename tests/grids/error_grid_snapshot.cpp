@@ -4,6 +4,7 @@
 // the grab to the file given as the first argument, and a copy enlarged four times beside
 // it. Not a test: a way to look at the grid.
 #include "core/quoting.h"
+#include "data/execute_statement.h"
 #include "company/data_module.h"
 #include "grids/db_grid_eh.h"
 #include "app/window_grids.h"
@@ -28,15 +29,16 @@ int main(int argc, char **argv)
     dm.Kalmora.params().setValue("Database", company.databasePath());
     dm.Kalmora.params().setValue("User_Name", "SYSDBA");
     dm.Kalmora.params().setValue("Password", "masterkey");
-    dm.Kalmora.execute("delete from errores");
+    test::executeStatement(dm.Kalmora, "delete from errores");
     int item = 0;
     for (const auto &[codigo, cadena] :
          {std::pair{"Prefijo no existe", "FV9"}, std::pair{"NIT no existe", "222222222"},
           std::pair{"Cuenta sin definir", "41350501"}})
-        dm.Kalmora.execute("insert into errores (erro_item, erro_tipodoc, erro_iddoc, "
-                           "erro_codigo, erro_cadena) values (" +
-                           std::to_string(++item) + ", 31, 0, " + core::quotedString(codigo) +
-                           ", " + core::quotedString(cadena) + ")");
+        test::executeStatement(
+            dm.Kalmora, "insert into errores (erro_item, erro_tipodoc, erro_iddoc, "
+                        "erro_codigo, erro_cadena) values (" +
+                            std::to_string(++item) + ", 31, 0, " + core::quotedString(codigo) +
+                            ", " + core::quotedString(cadena) + ")");
 
     QWidget panel; // Panel3
     QFont font(QStringLiteral("Liberation Sans"));
