@@ -55,26 +55,83 @@ std::int64_t pointKey(const std::string &text)
     return value;
 }
 
+/// A wait limit that is not whole seconds, from the environment or an option, is a usage
+/// error.
+int limitSeconds(const std::string &name, const std::string &text,
+                 int most = std::numeric_limits<int>::max())
+{
+    try {
+        return posting::waitSeconds(name, text, most);
+    } catch (const core::Exception &badLimit) {
+        throw UsageError(badLimit.what());
+    }
+}
+
 } // namespace
 
-void readOptions(const std::vector<std::string> &args, LoginOptions &login,
-                 const std::function<bool(const std::string &name, const OptionValue &value)> &own)
+const OptionTable<LoginOptions> &loginOptions()
 {
-    bool serverGiven = false;
-    // A limit that is not whole seconds, from the environment or an option, is a usage error.
-    const auto seconds = [](const std::string &name, const std::string &text,
-                            int most = std::numeric_limits<int>::max()) {
-        try {
-            return posting::waitSeconds(name, text, most);
-        } catch (const core::Exception &badLimit) {
-            throw UsageError(badLimit.what());
-        }
+    static const OptionTable<LoginOptions> table{
+        {{.names = {"--server"},
+          .placeholder = "SERVIDOR",
+          .help = {"la entrada de la lista de servidores: lo que va delante de",
+                   "\"/datos/\" en la ruta de la base de datos (una carpeta local,",
+                   "o \"equipo/puerto:/carpeta\" para un servidor)"},
+          .place = HelpPlace::BeforeOwn},
+         [](LoginOptions &login, const std::string &value) { login.server = value; }},
+        {{.names = {"--company"},
+          .placeholder = "EMPRESA",
+          .help = {"el código de la empresa: su carpeta bajo \"datos/\", sin",
+                   "«/», «\\», «..» ni «:»"},
+          .place = HelpPlace::BeforeOwn},
+         [](LoginOptions &login, const std::string &value) { login.company = value; }},
+        {{.names = {"--user"},
+          .placeholder = "USUARIO",
+          .help = {"el usuario de la base de datos"},
+          .place = HelpPlace::BeforeOwn},
+         [](LoginOptions &login, const std::string &value) { login.user = value; }},
+        {{.names = {"--connect-timeout"},
+          .placeholder = "S",
+          .help = {"segundos que se espera a conectar con la base de datos",
+                   "(por omisión 10, o KALMORA_CONNECT_TIMEOUT)"},
+          .place = HelpPlace::AfterOwn},
+         [](LoginOptions &login, const std::string &value) {
+             login.limits.connectSeconds = limitSeconds("--connect-timeout", value);
+         }},
+        {{.names = {"--lock-timeout"},
+          .placeholder = "S",
+          .help = {"segundos que se espera por filas que otra estación tiene",
+                   "ocupadas, de 1 a 32767 (por omisión 30, o", "KALMORA_LOCK_TIMEOUT)"},
+          .place = HelpPlace::AfterOwn},
+         [](LoginOptions &login, const std::string &value) {
+             login.limits.lockSeconds =
+                 limitSeconds("--lock-timeout", value, posting::kMostLockSeconds);
+         }},
+        {{.names = {"--reply-timeout"},
+          .placeholder = "S",
+          .help = {"segundos que se espera la respuesta de cada llamada a la",
+                   "base de datos, esperas por filas ocupadas incluidas; pasado",
+                   "ese tiempo se corta la conexión y no se guarda nada de lo no",
+                   "confirmado (por omisión 120, o KALMORA_REPLY_TIMEOUT)"},
+          .place = HelpPlace::AfterOwn},
+         [](LoginOptions &login, const std::string &value) {
+             login.limits.replySeconds = limitSeconds("--reply-timeout", value);
+         }},
+        {{.names = {"--help", "-h"}, .help = {"muestra esta ayuda"}, .place = HelpPlace::Last},
+         [](LoginOptions &login, const std::string &) { login.help = true; }},
     };
+    return table;
+}
+
+GivenOptions readOptions(const std::vector<std::string> &args, LoginOptions &login,
+                         const std::vector<BoundOption> &options)
+{
     try {
         login.limits = posting::waitLimitsFromEnvironment();
     } catch (const core::Exception &badLimit) {
         throw UsageError(badLimit.what());
     }
+    GivenOptions read;
     std::vector<std::string> given;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
@@ -84,45 +141,34 @@ void readOptions(const std::vector<std::string> &args, LoginOptions &login,
             inlineValue = name.substr(equals + 1);
             name.resize(equals);
         }
-        bool valueRead = false;
-        const OptionValue value = [&]() -> std::string {
-            valueRead = true;
-            if (inlineValue)
-                return *inlineValue;
-            if (i + 1 >= args.size())
-                throw UsageError("falta el valor de " + core::terminalText(name));
-            return args[++i];
-        };
         // Given twice, an option says two things; taking the last would hide the first.
         if (std::find(given.begin(), given.end(), name) != given.end())
             throw UsageError("la opción " + core::terminalText(name) + " está repetida");
         given.push_back(name);
-        if (name == "--help" || name == "-h") {
-            login.help = true;
-        } else if (name == "--server") {
-            login.server = value();
-            serverGiven = true;
-        } else if (name == "--company") {
-            login.company = value();
-        } else if (name == "--user") {
-            login.user = value();
-        } else if (name == "--connect-timeout") {
-            login.limits.connectSeconds = seconds(name, value());
-        } else if (name == "--lock-timeout") {
-            login.limits.lockSeconds = seconds(name, value(), posting::kMostLockSeconds);
-        } else if (name == "--reply-timeout") {
-            login.limits.replySeconds = seconds(name, value());
-        } else if (!own(name, value)) {
+        const auto option = std::find_if(options.begin(), options.end(), [&](const auto &row) {
+            return std::find(row.text->names.begin(), row.text->names.end(), name) !=
+                   row.text->names.end();
+        });
+        if (option == options.end())
             throw UsageError("argumento desconocido: " + core::terminalText(args[i]));
+        if (option->text->isFlag()) {
+            // A flag takes no value: "--all-points=false" must not post every point.
+            option->store(std::string());
+            if (inlineValue)
+                throw UsageError("la opción " + core::terminalText(name) +
+                                 " no lleva valor: " + core::terminalText(args[i]));
+        } else if (inlineValue) {
+            option->store(*inlineValue);
+        } else {
+            if (i + 1 >= args.size())
+                throw UsageError("falta el valor de " + core::terminalText(name));
+            option->store(args[++i]);
         }
-        // A flag takes no value: "--all-points=false" must not post every point.
-        if (inlineValue && !valueRead)
-            throw UsageError("la opción " + core::terminalText(name) +
-                             " no lleva valor: " + core::terminalText(args[i]));
+        read.emplace(option->text->name());
     }
     if (login.help)
-        return;
-    if (!serverGiven)
+        return read;
+    if (!read.contains("--server"))
         throw UsageError("falta --server");
     if (login.company.empty())
         throw UsageError("falta --company");
@@ -132,40 +178,81 @@ void readOptions(const std::vector<std::string> &args, LoginOptions &login,
         throw UsageError(posting::companyCodeProblem(core::terminalText(login.company)).value());
     if (login.user.empty())
         throw UsageError("falta --user");
+    return read;
+}
+
+std::string commandHelp(const CommandHelp &help, const std::vector<const OptionText *> &own)
+{
+    return std::string(help.usage) + "\n" + std::string(help.description) + "\n" +
+           optionHelp(optionTexts(loginOptions()), own, help.loginReference) + "\n" +
+           std::string(help.closing);
+}
+
+const OptionTable<PostOptions> &postOptionTable()
+{
+    static const OptionTable<PostOptions> table{
+        {{.names = {"--date"},
+          .placeholder = "AAAA-MM-DD",
+          .help = {"el día a contabilizar (por omisión, hoy); se envía como",
+                   "en la ventana: con la fecha corta de la configuración",
+                   "regional si la compañía la lee como ese día, si no en el",
+                   "orden de fecha de la compañía y con el año en cuatro cifras"}},
+         [](PostOptions &options, const std::string &value) {
+             options.day = dayOptionValue(value);
+         }},
+        // Told together with --to.
+        {{.names = {"--from"}, .placeholder = "AAAA-MM-DD"},
+         [](PostOptions &options, const std::string &value) {
+             options.from = dayOptionValue(value);
+         }},
+        {{.names = {"--to"},
+          .placeholder = "AAAA-MM-DD",
+          .help = {"cada día de ese rango, ambos incluidos (un año como",
+                   "máximo), en lugar de --date"}},
+         [](PostOptions &options, const std::string &value) {
+             options.to = dayOptionValue(value);
+         }},
+        {{.names = {"--point"},
+          .placeholder = "NOMBRE",
+          .help = {"el punto de venta, por su nombre exacto"}},
+         [](PostOptions &options, const std::string &value) { options.point = value; }},
+        {{.names = {"--point-id"},
+          .placeholder = "N",
+          .help = {"el punto de venta, por su PTVT_ID; necesario cuando varios",
+                   "puntos tienen el mismo nombre"}},
+         [](PostOptions &options, const std::string &value) { options.pointId = pointKey(value); }},
+        {{.names = {"--all-points"}, .help = {"todos los puntos de venta de la compañía"}},
+         [](PostOptions &options, const std::string &) { options.allPoints = true; }},
+        // headless_preview.h
+        {{.names = {"--preview"},
+          .help = {"vista previa: contabiliza en una transacción que se",
+                   "deshace y muestra el comprobante que se generaría (cuenta,",
+                   "tasa, débito, crédito y detalle de cada línea, facturas y",
+                   "totales) o los errores; no guarda nada"}},
+         [](PostOptions &options, const std::string &) { options.preview = true; }},
+        {{.names = {"--format"},
+          .placeholder = "text|json",
+          .values = {{"json",
+                      {"una línea por día y punto de venta, cada una un objeto JSON:",
+                       "day, point, point_name, outcome, message, voucher (COMP_ID),",
+                       "number (COMP_NUMERO), errors (description, value,",
+                       "interface) y preview"}}}},
+         [](PostOptions &options, const std::string &value) {
+             if (value == "text")
+                 options.format = PostFormat::Text;
+             else if (value == "json")
+                 options.format = PostFormat::Json;
+             else
+                 throw UsageError("--format " + quotedInput(value) + ": text o json");
+         }},
+    };
+    return table;
 }
 
 PostOptions parsePostOptions(const std::vector<std::string> &args)
 {
     PostOptions options;
-    const auto dayOption = [](const std::string &text) { return dayOptionValue(text); };
-    readOptions(args, options.login, [&](const std::string &name, const OptionValue &value) {
-        if (name == "--preview") { // headless_preview.h
-            options.preview = true;
-        } else if (name == "--date") {
-            options.day = dayOption(value());
-        } else if (name == "--from") {
-            options.from = dayOption(value());
-        } else if (name == "--to") {
-            options.to = dayOption(value());
-        } else if (name == "--all-points") {
-            options.allPoints = true;
-        } else if (name == "--format") {
-            const std::string format = value();
-            if (format == "text")
-                options.format = PostFormat::Text;
-            else if (format == "json")
-                options.format = PostFormat::Json;
-            else
-                throw UsageError("--format " + quotedInput(format) + ": text o json");
-        } else if (name == "--point") {
-            options.point = value();
-        } else if (name == "--point-id") {
-            options.pointId = pointKey(value());
-        } else {
-            return false;
-        }
-        return true;
-    });
+    readOptions(args, postOptionTable(), options);
     if (options.login.help)
         return options;
     if (options.allPoints && (options.point || options.pointId))
@@ -212,72 +299,41 @@ void checkDayRange(const core::Date &from, const core::Date &to)
 
 std::string postHelp()
 {
-    return "Uso: contabiliza-pos post --server SERVIDOR --company EMPRESA --user USUARIO\n"
-           "                          [--date AAAA-MM-DD | --from AAAA-MM-DD --to AAAA-MM-DD]\n"
-           "                          (--point NOMBRE | --point-id N | --all-points)\n"
-           "                          [--preview] [--format text|json]\n"
-           "\n"
-           "Contabiliza las ventas de contado de un día y un punto de venta, como el botón\n"
-           "\"F2: Ejecutar\" de la ventana, sin abrirla ni necesitar una pantalla.\n"
-           "\n"
-           "  --server SERVIDOR   la entrada de la lista de servidores: lo que va delante de\n"
-           "                      \"/datos/\" en la ruta de la base de datos (una carpeta local,\n"
-           "                      o \"equipo/puerto:/carpeta\" para un servidor)\n"
-           "  --company EMPRESA   el código de la empresa: su carpeta bajo \"datos/\", sin\n"
-           "                      «/», «\\», «..» ni «:»\n"
-           "  --user USUARIO      el usuario de la base de datos\n"
-           "  --date AAAA-MM-DD   el día a contabilizar (por omisión, hoy); se envía como\n"
-           "                      en la ventana: con la fecha corta de la configuración\n"
-           "                      regional si la compañía la lee como ese día, si no en el\n"
-           "                      orden de fecha de la compañía y con el año en cuatro cifras\n"
-           "  --from AAAA-MM-DD --to AAAA-MM-DD\n"
-           "                      cada día de ese rango, ambos incluidos (un año como\n"
-           "                      máximo), en lugar de --date\n"
-           "  --point NOMBRE      el punto de venta, por su nombre exacto\n"
-           "  --point-id N        el punto de venta, por su PTVT_ID; necesario cuando varios\n"
-           "                      puntos tienen el mismo nombre\n"
-           "  --all-points        todos los puntos de venta de la compañía\n"
-           "  --preview           vista previa: contabiliza en una transacción que se\n"
-           "                      deshace y muestra el comprobante que se generaría (cuenta,\n"
-           "                      tasa, débito, crédito y detalle de cada línea, facturas y\n"
-           "                      totales) o los errores; no guarda nada\n"
-           "  --format json       una línea por día y punto de venta, cada una un objeto JSON:\n"
-           "                      day, point, point_name, outcome, message, voucher (COMP_ID),\n"
-           "                      number (COMP_NUMERO), errors (description, value,\n"
-           "                      interface) y preview\n"
-           "  --connect-timeout S segundos que se espera a conectar con la base de datos\n"
-           "                      (por omisión 10, o KALMORA_CONNECT_TIMEOUT)\n"
-           "  --lock-timeout S    segundos que se espera por filas que otra estación tiene\n"
-           "                      ocupadas, de 1 a 32767 (por omisión 30, o\n"
-           "                      KALMORA_LOCK_TIMEOUT)\n"
-           "  --reply-timeout S   segundos que se espera la respuesta de cada llamada a la\n"
-           "                      base de datos, esperas por filas ocupadas incluidas; pasado\n"
-           "                      ese tiempo se corta la conexión y no se guarda nada de lo no\n"
-           "                      confirmado (por omisión 120, o KALMORA_REPLY_TIMEOUT)\n"
-           "  --help              muestra esta ayuda\n"
-           "\n"
-           "La contraseña se toma de la variable de entorno KALMORA_PASSWORD o, sin ella, se\n"
-           "pide en la terminal sin mostrarla; nunca va en la línea de órdenes.\n"
-           "\n"
-           "Escribe en la salida los mensajes que mostraría la ventana y, tras una\n"
-           "contabilización con errores, una línea por error: descripción, valor e interfaz,\n"
-           "separados por tabuladores.\n"
-           "\n"
-           "Con --all-points o --from y --to, cada día y punto de venta se contabiliza por su\n"
-           "cuenta, en orden de día y de PTVT_ID, y uno que falla no detiene los demás: una\n"
-           "línea de resumen por cada uno (día, punto de venta, mensaje y comprobante), bajo\n"
-           "ella sus errores, cada uno tras un tabulador, y el estado de salida es el peor.\n"
-           "\n"
-           "Estado de salida:\n"
-           "  0   comprobante contable generado (o completado el que una contabilización\n"
-           "      anterior de ese día dejó pendiente)\n"
-           "  1   no se contabilizó nada: no había qué, u otra estación de trabajo está\n"
-           "      contabilizando o ya contabilizó ese día y punto de venta\n"
-           "  2   la contabilización informó errores\n"
-           "  3   falla; su mensaje va a la salida de errores, como en el cuadro de error\n"
-           "      (con --all-points, --from o --format json, la de un día y punto va a su\n"
-           "      línea y los demás se contabilizan igual)\n"
-           "  64  uso incorrecto\n";
+    static constexpr CommandHelp help{
+        .usage =
+            "Uso: contabiliza-pos post --server SERVIDOR --company EMPRESA --user USUARIO\n"
+            "                          [--date AAAA-MM-DD | --from AAAA-MM-DD --to AAAA-MM-DD]\n"
+            "                          (--point NOMBRE | --point-id N | --all-points)\n"
+            "                          [--preview] [--format text|json]\n",
+        .description =
+            "Contabiliza las ventas de contado de un día y un punto de venta, como el botón\n"
+            "\"F2: Ejecutar\" de la ventana, sin abrirla ni necesitar una pantalla.\n",
+        .loginReference = {},
+        .closing =
+            "La contraseña se toma de la variable de entorno KALMORA_PASSWORD o, sin ella, se\n"
+            "pide en la terminal sin mostrarla; nunca va en la línea de órdenes.\n"
+            "\n"
+            "Escribe en la salida los mensajes que mostraría la ventana y, tras una\n"
+            "contabilización con errores, una línea por error: descripción, valor e interfaz,\n"
+            "separados por tabuladores.\n"
+            "\n"
+            "Con --all-points o --from y --to, cada día y punto de venta se contabiliza por su\n"
+            "cuenta, en orden de día y de PTVT_ID, y uno que falla no detiene los demás: una\n"
+            "línea de resumen por cada uno (día, punto de venta, mensaje y comprobante), bajo\n"
+            "ella sus errores, cada uno tras un tabulador, y el estado de salida es el peor.\n"
+            "\n"
+            "Estado de salida:\n"
+            "  0   comprobante contable generado (o completado el que una contabilización\n"
+            "      anterior de ese día dejó pendiente)\n"
+            "  1   no se contabilizó nada: no había qué, u otra estación de trabajo está\n"
+            "      contabilizando o ya contabilizó ese día y punto de venta\n"
+            "  2   la contabilización informó errores\n"
+            "  3   falla; su mensaje va a la salida de errores, como en el cuadro de error\n"
+            "      (con --all-points, --from o --format json, la de un día y punto va a su\n"
+            "      línea y los demás se contabilizan igual)\n"
+            "  64  uso incorrecto\n",
+    };
+    return commandHelp(help, optionTexts(postOptionTable()));
 }
 
 } // namespace kalmora::cli

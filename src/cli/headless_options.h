@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The arguments of the headless commands: the login and wait limits every command reads
-// (LoginOptions, readOptions), the options of "post", and the readers of days and point ids
-// that "reverse" and "status" share. The password is never one of them.
+// (LoginOptions and its table, loginOptions), the reader that walks a command's tables
+// (readOptions), the help built from them (commandHelp), the options of "post", and the
+// readers of days and point ids that "reverse" and "status" share. The password is never
+// one of them.
 
 #include "core/value.h"
 #include "posting/connect_step.h"
+#include "cli/option_table.h"
 
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -72,22 +76,56 @@ public:
 /// escaped for the terminal (core/terminal_text.h), so that nothing typed drives it.
 std::string quotedInput(std::string_view text);
 
-/// Reads the value of the option being read (the next argument, or what follows "=").
-using OptionValue = std::function<std::string()>;
+/// The options a command line gave, each by its first name ("--help" for "-h").
+using GivenOptions = std::set<std::string, std::less<>>;
 
-/// Reads a command's arguments: "--help" / "-h" and the login options into `login`, every
-/// other option to `own`, which reads its value through the function it is given (a flag
-/// reads none) and returns false for an option it does not know. Then, unless help was
-/// asked for, refuses a missing --server, --company or --user and a company code that
-/// leads out of its folder. Throws UsageError.
-void readOptions(const std::vector<std::string> &args, LoginOptions &login,
-                 const std::function<bool(const std::string &name, const OptionValue &value)> &own);
+/// The login options every command reads, one table for all: --server, --company, --user,
+/// the wait limits, and --help / -h.
+const OptionTable<LoginOptions> &loginOptions();
 
-/// Reads the arguments after "post". Options take their value as the next argument or
-/// after "=" ("--date=2026-03-07"). Throws UsageError for an unknown option, a missing
-/// value, a day that is not a valid YYYY-MM-DD, a point id that is not a whole number or
-/// lies outside the range of PTVT_ID (a 32-bit INTEGER), a --format other than text or
-/// json, and, unless --help is given, a missing --server, --company, --user, or point;
+/// Reads a command's arguments against `options`, the rows of the login table and of the
+/// command's own, after reading the environment's wait limits into `login`. An option takes
+/// its value as the next argument or after "=" ("--date=2026-03-07"). Refuses an option
+/// given twice, one no row names, a flag given a value and a missing value; then, unless
+/// help was asked for, a missing --server, --company or --user and a company code that
+/// leads out of its folder. Throws UsageError. Returns the options given.
+GivenOptions readOptions(const std::vector<std::string> &args, LoginOptions &login,
+                         const std::vector<BoundOption> &options);
+
+/// readOptions() of the login table, into `options.login`, and of the command's `table`,
+/// into `options`.
+template <typename Options>
+GivenOptions readOptions(const std::vector<std::string> &args, const OptionTable<Options> &table,
+                         Options &options)
+{
+    std::vector<BoundOption> bound;
+    bindOptions(loginOptions(), options.login, bound);
+    bindOptions(table, options, bound);
+    return readOptions(args, options.login, bound);
+}
+
+/// A command's help apart from its option lines, which come from its tables.
+struct CommandHelp
+{
+    std::string_view usage;       ///< the "Uso: contabiliza-pos ..." lines
+    std::string_view description; ///< the paragraph before the options
+    /// Empty: the login options are told in full; else the line told after their names
+    /// ("como en «contabiliza-pos post»").
+    std::string_view loginReference;
+    std::string_view closing; ///< the paragraphs after the options: the exit statuses…
+};
+
+/// The text of a command's --help: `help`'s usage and description, the option lines of the
+/// login table and of `own`, and `help`'s closing paragraphs.
+std::string commandHelp(const CommandHelp &help, const std::vector<const OptionText *> &own);
+
+/// The options of "post" apart from the login options.
+const OptionTable<PostOptions> &postOptionTable();
+
+/// Reads the arguments after "post" (readOptions). Throws UsageError for an unknown option,
+/// a missing value, a day that is not a valid YYYY-MM-DD, a point id that is not a whole
+/// number or lies outside the range of PTVT_ID (a 32-bit INTEGER), a --format other than
+/// text or json, and, unless --help is given, a missing --server, --company, --user, or point;
 /// --all-points together with --point or --point-id; --date together with --from or --to;
 /// --from without --to or the reverse; a --to before --from, or more than kMaxPostDays
 /// days between them.

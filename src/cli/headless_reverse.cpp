@@ -56,50 +56,54 @@ int reverse(const ReverseOptions &options)
 
 } // namespace
 
+const OptionTable<ReverseOptions> &reverseOptionTable()
+{
+    static const OptionTable<ReverseOptions> table{
+        {{.names = {"--voucher"},
+          .placeholder = "N",
+          .help = {"el comprobante a revertir, por su número interno (COMP_ID)"}},
+         [](ReverseOptions &options, const std::string &value) {
+             options.voucher = voucherKey(value);
+         }},
+    };
+    return table;
+}
+
 ReverseOptions parseReverseOptions(const std::vector<std::string> &args)
 {
     ReverseOptions options;
-    bool voucherGiven = false;
-    readOptions(args, options.login, [&](const std::string &name, const OptionValue &value) {
-        if (name != "--voucher")
-            return false;
-        options.voucher = voucherKey(value());
-        voucherGiven = true;
-        return true;
-    });
-    if (!options.login.help && !voucherGiven)
+    const GivenOptions given = readOptions(args, reverseOptionTable(), options);
+    if (!options.login.help && !given.contains("--voucher"))
         throw UsageError("falta --voucher");
     return options;
 }
 
 std::string reverseHelp()
 {
-    return "Uso: contabiliza-pos reverse --server SERVIDOR --company EMPRESA --user USUARIO\n"
-           "                             --voucher N\n"
-           "\n"
-           "Revierte una contabilización de ventas de contado completada: en una sola\n"
-           "transacción escribe un comprobante de reversión (cada línea del comprobante N\n"
-           "con el débito y el crédito intercambiados, del mismo día, numerado como\n"
-           "cualquier comprobante y que remite a N), marca N como revertido y libera sus\n"
-           "facturas para que el día se pueda contabilizar de nuevo.\n"
-           "\n"
-           "  --server, --company, --user, --connect-timeout, --lock-timeout,\n"
-           "  --reply-timeout\n"
-           "                      como en «contabiliza-pos post»\n"
-           "  --voucher N         el comprobante a revertir, por su número interno (COMP_ID)\n"
-           "  --help              muestra esta ayuda\n"
-           "\n"
-           "No se revierte, y no cambia nada, un comprobante que no existe, que no es una\n"
-           "contabilización de ventas de contado (una reversión tampoco lo es), que sigue\n"
-           "pendiente o que ya fue revertido.\n"
-           "\n"
-           "Estado de salida:\n"
-           "  0   comprobante revertido; se muestra el comprobante de reversión\n"
-           "  1   no se revirtió: se dice por qué\n"
-           "  3   falla; su mensaje va a la salida de errores, como en el cuadro de error;\n"
-           "      también cuando la conexión se perdió al confirmar la reversión y no se\n"
-           "      sabe si quedó hecha\n"
-           "  64  uso incorrecto\n";
+    static constexpr CommandHelp help{
+        .usage = "Uso: contabiliza-pos reverse --server SERVIDOR --company EMPRESA --user USUARIO\n"
+                 "                             --voucher N\n",
+        .description =
+            "Revierte una contabilización de ventas de contado completada: en una sola\n"
+            "transacción escribe un comprobante de reversión (cada línea del comprobante N\n"
+            "con el débito y el crédito intercambiados, del mismo día, numerado como\n"
+            "cualquier comprobante y que remite a N), marca N como revertido y libera sus\n"
+            "facturas para que el día se pueda contabilizar de nuevo.\n",
+        .loginReference = "como en «contabiliza-pos post»",
+        .closing =
+            "No se revierte, y no cambia nada, un comprobante que no existe, que no es una\n"
+            "contabilización de ventas de contado (una reversión tampoco lo es), que sigue\n"
+            "pendiente o que ya fue revertido.\n"
+            "\n"
+            "Estado de salida:\n"
+            "  0   comprobante revertido; se muestra el comprobante de reversión\n"
+            "  1   no se revirtió: se dice por qué\n"
+            "  3   falla; su mensaje va a la salida de errores, como en el cuadro de error;\n"
+            "      también cuando la conexión se perdió al confirmar la reversión y no se\n"
+            "      sabe si quedó hecha\n"
+            "  64  uso incorrecto\n",
+    };
+    return commandHelp(help, optionTexts(reverseOptionTable()));
 }
 
 int runHeadlessReverse(int argc, char **argv)

@@ -27,6 +27,9 @@ struct ReverseOptions
     std::int64_t voucher = 0; // COMP_ID
 };
 
+/// The options of "reverse" apart from the login options.
+const OptionTable<ReverseOptions> &reverseOptionTable();
+
 /// Reads the arguments after "reverse", in the manner of parsePostOptions(). Throws
 /// UsageError (headless_options.h).
 ReverseOptions parseReverseOptions(const std::vector<std::string> &args);

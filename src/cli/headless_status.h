@@ -37,6 +37,9 @@ struct StatusOptions
     StatusFormat format = StatusFormat::Text;
 };
 
+/// The options of "status" apart from the login options.
+const OptionTable<StatusOptions> &statusOptionTable();
+
 /// Reads the arguments after "status", in the manner of parsePostOptions(): --from and --to
 /// are both needed, at most kMaxPostDays days apart. Throws UsageError (headless_options.h).
 StatusOptions parseStatusOptions(const std::vector<std::string> &args);
