@@ -11,9 +11,12 @@ namespace kalmora::cli {
 const std::vector<Command> &commands()
 {
     static const std::vector<Command> table{
-        {"post", "contabiliza sin ventana ni pantalla", postHelp, runHeadlessPost},
-        {"reverse", "revierte una contabilización", reverseHelp, runHeadlessReverse},
-        {"status", "el estado de la contabilización de un mes", statusHelp, runHeadlessStatus},
+        {"post", "contabiliza sin ventana ni pantalla", postHelp,
+         [] { return optionTexts(postOptionTable()); }, runHeadlessPost},
+        {"reverse", "revierte una contabilización", reverseHelp,
+         [] { return optionTexts(reverseOptionTable()); }, runHeadlessReverse},
+        {"status", "el estado de la contabilización de un mes", statusHelp,
+         [] { return optionTexts(statusOptionTable()); }, runHeadlessStatus},
     };
     return table;
 }
