@@ -35,6 +35,14 @@ struct Company
     {
         first = month.to;
         first.day = 1;
+        // One opening and one reference reading untimed. F6 is pressed in a window already
+        // shown, so the process's first window (the font database, the font configuration,
+        // the style: about 60 million instructions once) is not part of it; and the first
+        // reading after this setup, which moved every invoice's day, leaves the engine's
+        // garbage collector at work on another thread for about 0.3 s, which would weigh on
+        // whichever side runs next.
+        openView();
+        plainStatus();
     }
     // The reference reads what the view reads: the month of the newest day, whole.
 
