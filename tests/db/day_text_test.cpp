@@ -55,8 +55,10 @@ TEST(DayText, IsReadInTheOrderTheCompanyConfigures)
         const std::string posted = "select c.comp_fecha, count(*) as marked from comprobantes c "
                                    "join facturas f on f.comp_id = c.comp_id and f.fact_fecha = '" +
                                    iso + "' group by 1";
-        // (On a day whose day and month are equal both writings are the same day.)
-        const std::string other = c.misread(iso) != c.write(iso) ? c.misread(iso) : "";
+        // (On a day whose day and month are equal both writings name the same day, however
+        // the year is written: 12/12/26 and 12/12/2026.)
+        const bool dayIsMonth = iso.substr(5, 2) == iso.substr(8, 2);
+        const std::string other = dayIsMonth ? "" : c.misread(iso);
         const std::vector<std::vector<SqlRow>> results = sql.queries(
             {postingCall(mainPoint(other)), posted, postingCall(mainPoint(c.write(iso))), posted});
         ASSERT_EQ(results.size(), 4u);
